@@ -4,7 +4,14 @@
 // multiplies the texture (white leaves it as it is) and passColor.a fades it (0 is fully opaque).
 
 uniform sampler2D spriteTexture;
+
+// Built with INSTANCED as well (see LightingShader.vert): passColor then comes with the instance.
+#ifdef INSTANCED
+flat in vec4 fragPassColor;
+#define passColor fragPassColor
+#else
 uniform vec4 passColor;
+#endif
 
 in vec2 fragTextureCoord;
 in vec2 fragWorldPosition;

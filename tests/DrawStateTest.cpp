@@ -145,6 +145,7 @@ protected:
         GraphicsSystem::Instance().ForgetGlState();
         GraphicsSystem::Instance().StartDrawing();
         sprite.Render();
+        GraphicsSystem::Instance().FlushSprites();
         return PixelAt(position);
     }
 
@@ -203,6 +204,7 @@ TEST_F(DrawStateTest, InterleavedTexturesMeshesAndShadersDrawAsEachDrawsAlone) {
     for (const Drawn& d : drawn) {
         d.sprite->Render();
     }
+    graphics.FlushSprites();
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         EXPECT_EQ(PixelAt(drawn[i].position), alone[i]) << "look " << drawn[i].look << ", draw " << i;
     }
@@ -249,12 +251,16 @@ TEST_F(DrawStateTest, DrawsAfterOtherOpenGlCodeBindWhatTheyNeed) {
         before.Render();
         c.run();
         after.Render();
+        graphics.FlushSprites();
         EXPECT_EQ(PixelAt({1000.0f, -300.0f}), expected);
     }
     gui.ShutDown();
 }
 
+// The per-draw path: a sprite on a shader without an instanced variant, and every sprite with
+// batching off, sets its values as uniforms.
 TEST_F(DrawStateTest, ProgramsHoldTheLastDrawsUniformValues) {
+    graphics.batching = false;
     Emitter& red = AddEmitter({-300.0f, 40.0f}, {1.0f, 0.0f, 0.0f}, 500.0f);
     AddEmitter({700.0f, -20.0f}, {0.0f, 0.5f, 1.0f}, 250.0f);
     CompileLights();

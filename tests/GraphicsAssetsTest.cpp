@@ -480,9 +480,31 @@ TEST_F(GraphicsAssetsTest, MeshBuffersHoldTheVerticesInTheSharedLayout) {
         glGetVertexAttribPointerv(c.attribute, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pointer), c.offset);
     }
-    GLint fourthEnabled = -1;
-    glGetVertexAttribiv(3, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &fourthEnabled);
-    EXPECT_EQ(fourthEnabled, GL_FALSE);
+    // Locations 3 to 9 are the sprite batches' per-instance values: one step per instance, out
+    // of one buffer that is not the mesh's, and nothing beyond them.
+    GLint instanceBuffer = -1;
+    for (GLuint attribute = 3; attribute <= 10; ++attribute) {
+        SCOPED_TRACE(attribute);
+        const auto query = [&](GLenum name) {
+            GLint value = -1;
+            glGetVertexAttribiv(attribute, name, &value);
+            return value;
+        };
+        if (attribute == 10) {
+            EXPECT_EQ(query(GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE);
+            continue;
+        }
+        EXPECT_EQ(query(GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE);
+        EXPECT_EQ(query(GL_VERTEX_ATTRIB_ARRAY_DIVISOR), 1);
+        EXPECT_EQ(query(GL_VERTEX_ATTRIB_ARRAY_INTEGER), attribute == 9 ? GL_TRUE : GL_FALSE);
+        const GLint buffer = query(GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING);
+        EXPECT_NE(buffer, static_cast<GLint>(mesh->vertexBuffer));
+        EXPECT_NE(buffer, 0);
+        if (instanceBuffer == -1) {
+            instanceBuffer = buffer;
+        }
+        EXPECT_EQ(buffer, instanceBuffer);
+    }
     glBindVertexArray(0);
 
     glBindBuffer(GL_ARRAY_BUFFER, mesh->vertexBuffer);

@@ -79,6 +79,7 @@ protected:
                 sprite->Render();
             }
         }
+        graphics.FlushSprites();
     }
 
     // Window pixel with the origin at the top left, as the window-to-world rule counts.
@@ -121,7 +122,9 @@ TEST_F(SpriteRenderTest, SpriteAppearsWhereTheCameraRulePlacesIt) {
     EXPECT_EQ(ReadPixel(540, 360).Brightness(), 0);
 }
 
+// The per-draw path (batching off, or a shader without an instanced variant).
 TEST_F(SpriteRenderTest, LightArraysAreUploadedOncePerProgramSwitch) {
+    graphics.batching = false;
     Entity& first = AddEntity({-500.0f, 0.0f}, {100.0f, 100.0f});
     Entity& second = AddEntity({500.0f, 0.0f}, {100.0f, 100.0f});
     Sprite& a = AddSprite(first, {1.0f, 1.0f, 1.0f});

@@ -123,6 +123,7 @@ protected:
         for (Entity* cell : map->children) {
             cell->GetComponent<Sprite>()->Render();
         }
+        graphics.FlushSprites();
     }
 
     char ColourAt(Vector2 world) const {

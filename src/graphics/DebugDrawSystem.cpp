@@ -48,6 +48,9 @@ void DebugDrawSystem::Update(float /*dt*/) {
 }
 
 void DebugDrawSystem::Render() {
+    // Whatever else draws or reads the picture after the engine's render finds every sprite
+    // drawn, whether or not lines follow.
+    GraphicsSystem::Instance().FlushSprites();
     if (showLines) {
         Draw(points, {0.0f, 0.0f}, {1.0f, 1.0f}, kLinesColor, GL_LINES);
     }

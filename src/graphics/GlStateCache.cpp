@@ -39,6 +39,16 @@ bool GlStateCache::UseProgram(int program) {
     uniforms.numLights = glGetUniformLocation(name, "numLights");
     uniforms.projection = glGetUniformLocation(name, "projection");
     uniforms.view = glGetUniformLocation(name, "view");
+    if (uniforms.emitterRadii != -1) {
+        const char* arrayName = "emitterRadii";
+        GLuint index = GL_INVALID_INDEX;
+        glGetUniformIndices(name, 1, &arrayName, &index);
+        GLint size = 0;
+        if (index != GL_INVALID_INDEX) {
+            glGetActiveUniformsiv(name, 1, &index, GL_UNIFORM_SIZE, &size);
+        }
+        uniforms.lightCapacity = size > 0 ? static_cast<std::size_t>(size) : 0;
+    }
     current = programs.size() - 1;
     return true;
 }

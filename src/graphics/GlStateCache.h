@@ -25,6 +25,8 @@ public:
         int emitterCols = -1;
         int emitterRadii = -1;
         int numLights = -1;
+        // How many lights the program's "emitterRadii" array holds (0 without one).
+        std::size_t lightCapacity = 0;
         int projection = -1;
         int view = -1;
         bool cameraUploaded = false;

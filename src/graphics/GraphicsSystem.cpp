@@ -2,7 +2,11 @@
 
 #include <glad/gl.h>
 
+#include <algorithm>
+
 #include "engine/Engine.h"
+#include "graphics/Mesh.h"
+#include "graphics/Shader.h"
 #include "physics/Transform.h"
 
 GraphicsSystem& GraphicsSystem::Instance() {
@@ -30,6 +34,10 @@ void GraphicsSystem::Update(float /*dt*/) {
         Engine::Instance().running = false;
     }
     window.PollEvents();
+}
+
+void GraphicsSystem::Render() {
+    FlushSprites();
 }
 
 void GraphicsSystem::ShutDown() {
@@ -70,15 +78,49 @@ void GraphicsSystem::OnFramebufferResized(int width, int height) {
 }
 
 void GraphicsSystem::ForgetGlState() {
+    // What waits was meant to be drawn with what is bound now, and before whatever comes next.
+    FlushSprites();
     glState.Forget();
 }
 
-void GraphicsSystem::DrawSprite(Transform& transform, int program, unsigned int vertexArray,
-                                int vertexCount, int texture, Vector2 textureOffset, Vector3 color,
-                                float alpha) {
+void GraphicsSystem::FlushSprites() {
+    if (!sprites.Empty()) {
+        sprites.Flush(glState, lights, camera);
+    }
+}
+
+void GraphicsSystem::DrawSprite(Transform& transform, const Shader& shader, const Mesh& mesh,
+                                int texture, Vector2 textureOffset, Vector3 color, float alpha) {
     if (transform.isDirty) {
         transform.UpdateMatrix();
     }
+    if (!batching || shader.instancedProgram <= 0) {
+        DrawAlone(transform.matrix, shader.program, mesh.vertexArray, mesh.VertexCount(), texture,
+                  textureOffset, color, alpha);
+        return;
+    }
+    Vector2 min;
+    Vector2 max;
+    SpriteBatch::WorldBox(transform.matrix, mesh, min, max);
+    if (SpriteBatch::OutsideView(camera, min, max)) {
+        return;
+    }
+    SpriteBatch::Instance instance;
+    std::copy_n(transform.matrix.data(), 16, instance.world);
+    instance.passColor[0] = color.x;
+    instance.passColor[1] = color.y;
+    instance.passColor[2] = color.z;
+    instance.passColor[3] = alpha;
+    instance.textureOffset[0] = textureOffset.x;
+    instance.textureOffset[1] = textureOffset.y;
+    sprites.Add({shader.instancedProgram, mesh.vertexArray, mesh.VertexCount(), texture}, instance,
+                min, max, glState, lights, camera);
+}
+
+void GraphicsSystem::DrawAlone(const Matrix4& world, int program, unsigned int vertexArray,
+                               int vertexCount, int texture, Vector2 textureOffset, Vector3 color,
+                               float alpha) {
+    FlushSprites();
     if (glState.UseProgram(program)) {
         lights.Upload(glState.Current());
     }
@@ -88,7 +130,7 @@ void GraphicsSystem::DrawSprite(Transform& transform, int program, unsigned int 
     // Nothing is unbound after the draw: the next draw binds what it needs, and code that relies
     // on other bindings sets them itself.
     const GlStateCache::ProgramUniforms& uniforms = glState.Current();
-    glUniformMatrix4fv(uniforms.world, 1, GL_FALSE, transform.matrix.data());
+    glUniformMatrix4fv(uniforms.world, 1, GL_FALSE, world.data());
     glUniform2f(uniforms.textureOffset, textureOffset.x, textureOffset.y);
     glUniform4f(uniforms.passColor, color.x, color.y, color.z, alpha);
     glDrawArrays(GL_TRIANGLES, 0, vertexCount);
@@ -98,9 +140,12 @@ void GraphicsSystem::DrawDebugShape(const std::vector<Vector2>& points, Vector2 
                                     Vector2 scale, unsigned int vertexArray,
                                     unsigned int vertexBuffer, std::string_view colorName,
                                     unsigned int primitive) {
+    FlushSprites();
     debugLines.Draw(points, position, scale, vertexArray, vertexBuffer, colorName, primitive);
 }
 
 void GraphicsSystem::CompileEmitters(const LightArrays::EmitterLists& emitterLists) {
+    // A waiting run takes its light list from the lights it was drawn among.
+    FlushSprites();
     lights.Compile(emitterLists);
 }

@@ -17,8 +17,11 @@
 #include "graphics/GameWindow.h"
 #include "graphics/GlStateCache.h"
 #include "graphics/LightArrays.h"
+#include "graphics/SpriteBatch.h"
 
 class Transform;
+struct Mesh;
+struct Shader;
 
 class GraphicsSystem : public NamedSystem<SystemType::GRAPHICS_SYSTEM> {
 public:
@@ -26,6 +29,8 @@ public:
 
     void Initialize() override;
     void Update(float dt) override;
+    // The library render, before the GUI draws over the game: the last run of sprites is drawn.
+    void Render() override;
     void ShutDown() override;
 
     // True once Initialize has a window with a loaded OpenGL 3.3 context; otherwise
@@ -40,8 +45,18 @@ public:
 
     // Draws one mesh at the transform's world matrix, tinted by colour and alpha and shifted in
     // texture space. Switching to another program uploads the frame's light arrays to it.
-    void DrawSprite(Transform& transform, int program, unsigned int vertexArray, int vertexCount,
-                    int texture, Vector2 textureOffset, Vector3 color, float alpha);
+    //
+    // With `batching`, a sprite whose shader has an instanced variant joins the run of sprites
+    // sharing that program, mesh and texture (SpriteBatch), which is drawn with one instanced
+    // draw as soon as anything else is drawn; it is left out when it lies wholly outside the
+    // view, and its fragments evaluate only the lights that reach its box. Any other sprite is
+    // drawn at once, alone, with every light. Either way the picture is the one the per-draw path
+    // gives, pixel for pixel.
+    void DrawSprite(Transform& transform, const Shader& shader, const Mesh& mesh, int texture,
+                    Vector2 textureOffset, Vector3 color, float alpha);
+    // Draws the waiting run of sprites. Every other draw path does this first; code that draws
+    // with OpenGL itself, or reads the picture back, between sprite draws must too.
+    void FlushSprites();
     // Draws points as lines (or `primitive`) with the debug shader, in "green", "red" or white,
     // out of the caller's vertex array and buffer.
     void DrawDebugShape(const std::vector<Vector2>& points, Vector2 position, Vector2 scale,
@@ -50,8 +65,8 @@ public:
 
     void CompileEmitters(const LightArrays::EmitterLists& emitterLists);
 
-    // Forgets what the draw paths believe OpenGL has bound, so the next draw binds, looks up and
-    // uploads everything afresh. Every frame's drawing starts with this, and so must any code
+    // Draws the waiting run of sprites, then forgets what the draw paths believe OpenGL has bound,
+    // so the next draw binds, looks up and uploads everything afresh. Every frame's drawing starts with this, and so must any code
     // that changes bindings or programs behind the draw paths' back.
     void ForgetGlState();
     // The program the draw paths made current, or -1 when none is known to be.
@@ -69,10 +84,18 @@ public:
     CameraMatrices camera;
     LightArrays lights;
     Vector4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    // Off, every sprite is one draw with every light, as before batches existed: the reference
+    // the batched pictures are compared with, and the baseline the frame is measured against.
+    bool batching = true;
 
 private:
     GraphicsSystem() = default;
 
+    // Draws a sprite at once with its shader's own program and every light.
+    void DrawAlone(const Matrix4& world, int program, unsigned int vertexArray, int vertexCount,
+                   int texture, Vector2 textureOffset, Vector3 color, float alpha);
+
     GlStateCache glState;
+    SpriteBatch sprites;
     DebugLineDrawer debugLines{glState, camera};
 };

@@ -2,6 +2,7 @@
 
 #include <glad/gl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/RethrowNamingFile.h"
 #include "entities/JsonReaders.h"
 #include "graphics/GraphicsSystem.h"
+#include "graphics/SpriteBatch.h"
 
 namespace {
 constexpr GLsizei kVertexStride = sizeof(Vertex);
@@ -86,7 +88,19 @@ unsigned int BuildMeshBuffers(Mesh& mesh) {
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
+    SpriteBatch::AttachInstanceAttributes();
     glBindVertexArray(0);
+    mesh.boundsMin = {};
+    mesh.boundsMax = {};
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const Vector2 point{mesh.vertices[i].position[0], mesh.vertices[i].position[1]};
+        if (i == 0) {
+            mesh.boundsMin = point;
+            mesh.boundsMax = point;
+        }
+        mesh.boundsMin = {std::min(mesh.boundsMin.x, point.x), std::min(mesh.boundsMin.y, point.y)};
+        mesh.boundsMax = {std::max(mesh.boundsMax.x, point.x), std::max(mesh.boundsMax.y, point.y)};
+    }
     GraphicsSystem::Instance().ForgetGlState();
     return mesh.vertexArray;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/FileVersion.h"
 #include "engine/ReloadResult.h"
+#include "engine/Vector2.h"
 #include "graphics/Vertex.h"
 
 struct Mesh {
@@ -16,6 +17,10 @@ struct Mesh {
     unsigned int vertexBuffer = 0;
     float uSize = 0.0f;
     float vSize = 0.0f;
+    // The box around the vertices' positions, in the mesh's own units (set with the buffers): the
+    // sprite path places it in the world to tell what is in view and which lights reach it.
+    Vector2 boundsMin;
+    Vector2 boundsMax;
     std::string name;
     // The mesh file as it was read (see FileVersion).
     FileVersion version;
@@ -36,5 +41,6 @@ std::unique_ptr<Mesh> LoadMesh(const std::string& name);
 // sprite that draws it shows them. A file that no longer loads keeps the old mesh.
 ReloadResult ReloadMesh(const std::string& name);
 
-// Creates the vertex array and buffer for the mesh's vertices; returns the vertex array.
+// Creates the vertex array and buffer for the mesh's vertices (and the per-instance attributes of
+// the sprite batches, see SpriteBatch) and sets the mesh's bounds; returns the vertex array.
 unsigned int BuildMeshBuffers(Mesh& mesh);

@@ -62,9 +62,29 @@ std::string Culprit(const Shader& shader, const std::string& sources) {
     return kCompileTrace + (shader.name.empty() ? "" : shader.name + ": ") + sources;
 }
 
-GLuint CompileStage(const Shader& record, GLenum stage, const std::string& path) {
+constexpr const char* kInstancedDefine = "#define INSTANCED 1\n";
+
+// The instanced variant's source: the define goes right after the "#version" line, which must
+// stay the first thing in a source. A source without one gets the define first and then fails to
+// compile as it would have without it.
+std::string WithInstancedDefine(const std::string& source) {
+    const std::size_t start = source.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || source.compare(start, 8, "#version") != 0) {
+        return kInstancedDefine + source;
+    }
+    const std::size_t lineEnd = source.find('\n', start);
+    if (lineEnd == std::string::npos) {
+        return source + "\n" + kInstancedDefine;
+    }
+    return source.substr(0, lineEnd + 1) + kInstancedDefine + source.substr(lineEnd + 1);
+}
+
+GLuint CompileStage(const Shader& record, GLenum stage, const std::string& path, bool instanced) {
     bool readable = false;
-    const std::string source = ReadSource(path, readable);
+    std::string source = ReadSource(path, readable);
+    if (instanced && readable) {
+        source = WithInstancedDefine(source);
+    }
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     const auto length = static_cast<GLint>(source.size());
@@ -77,7 +97,8 @@ GLuint CompileStage(const Shader& record, GLenum stage, const std::string& path)
         glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size() - 1), nullptr, log.data());
         Report(log);
         TraceLog::Error(Culprit(record, path) +
-                        (readable ? " does not compile: " + FirstLine(log)
+                        (readable ? std::string(instanced ? " (instanced variant)" : "") +
+                                        " does not compile: " + FirstLine(log)
                                   : " cannot be read as a shader source"));
         glDeleteShader(shader);
         return 0;
@@ -97,6 +118,9 @@ std::unique_ptr<Shader> LoadShader(const std::string& name) {
         const nlohmann::json descriptor = nlohmann::json::parse(file);
         shader->vertexFile = descriptor.at("vertex file").get<std::string>();
         shader->pixelFile = descriptor.at("pixel file").get<std::string>();
+        if (const auto found = descriptor.find("instanced"); found != descriptor.end()) {
+            shader->instanced = found->get<bool>();
+        }
     } catch (const std::exception&) {
         RethrowNamingFile(path);
     }
@@ -105,17 +129,20 @@ std::unique_ptr<Shader> LoadShader(const std::string& name) {
     shader->vertexVersion = VersionOf(shader->vertexFile);
     shader->pixelVersion = VersionOf(shader->pixelFile);
     shader->program = CompileShaderProgram(*shader);
+    if (shader->instanced && shader->program > 0) {
+        shader->instancedProgram = CompileShaderProgram(*shader, true);
+    }
     ++loadCount;
     return shader;
 }
 
 namespace {
-int CompileAndLink(const Shader& shader) {
-    const GLuint vertex = CompileStage(shader, GL_VERTEX_SHADER, shader.vertexFile);
+int CompileAndLink(const Shader& shader, bool instanced) {
+    const GLuint vertex = CompileStage(shader, GL_VERTEX_SHADER, shader.vertexFile, instanced);
     if (vertex == 0) {
         return 0;
     }
-    const GLuint pixel = CompileStage(shader, GL_FRAGMENT_SHADER, shader.pixelFile);
+    const GLuint pixel = CompileStage(shader, GL_FRAGMENT_SHADER, shader.pixelFile, instanced);
     if (pixel == 0) {
         glDeleteShader(vertex);
         return 0;
@@ -141,8 +168,8 @@ int CompileAndLink(const Shader& shader) {
 }
 }  // namespace
 
-int CompileShaderProgram(const Shader& shader) {
-    const int program = CompileAndLink(shader);
+int CompileShaderProgram(const Shader& shader, bool instanced) {
+    const int program = CompileAndLink(shader, instanced);
     // A deleted program's name can come back for a new program, so nothing known about the
     // old one may stay attached to it.
     GraphicsSystem::Instance().ForgetGlState();
@@ -185,15 +212,28 @@ ReloadResult ReloadShaders(const std::string& file) {
             rebuilt.vertexVersion = shader->vertexVersion;
             rebuilt.pixelVersion = shader->pixelVersion;
             rebuilt.program = CompileShaderProgram(rebuilt);
+            rebuilt.instancedProgram = rebuilt.instanced && rebuilt.program > 0
+                                           ? CompileShaderProgram(rebuilt, true)
+                                           : 0;
         } else {
             continue;
         }
-        if (rebuilt.program <= 0) {
+        // Both variants build, or the old pair stays: a sprite must not be drawn with a new
+        // program in one path and the old one in the other.
+        if (rebuilt.program <= 0 || (rebuilt.instanced && rebuilt.instancedProgram <= 0)) {
+            for (const int program : {rebuilt.program, rebuilt.instancedProgram}) {
+                if (program > 0) {
+                    glDeleteProgram(static_cast<GLuint>(program));
+                }
+            }
+            GraphicsSystem::Instance().ForgetGlState();
             return ReloadResult::Failed("it does not build", true);
         }
-        if (shader->program > 0) {
-            glDeleteProgram(static_cast<GLuint>(shader->program));
-            GraphicsSystem::Instance().ForgetGlState();
+        for (const int program : {shader->program, shader->instancedProgram}) {
+            if (program > 0) {
+                glDeleteProgram(static_cast<GLuint>(program));
+                GraphicsSystem::Instance().ForgetGlState();
+            }
         }
         *shader = rebuilt;
         result = ReloadResult::Reloaded();

@@ -1,6 +1,12 @@
 #pragma once
 // Shader programs, built from a small JSON descriptor ("vertex file", "pixel file") under
-// ShadersDirectory and shared by name for the whole run. A program that fails to compile or link
+// ShadersDirectory and shared by name for the whole run. A descriptor with "instanced": true also
+// gets an instanced variant: the same sources built again with "#define INSTANCED 1" after their
+// "#version" line. That variant takes a sprite's world matrix, colour and alpha, texture offset
+// and the list of lights that reach it as per-instance attributes (locations 3 to 9, see
+// SpriteBatch), and places vertices by the world matrix alone: the sprite path may then draw a run
+// of sprites with one instanced draw, skip sprites outside the view and give each sprite only the
+// lights that reach its box. A program that fails to compile or link
 // is cached with program 0 after its report (on standard output, and one trace error naming the
 // source that failed); a descriptor that is missing or malformed throws, its message naming the
 // descriptor's path (nothing is cached), and the caller's handler decides.
@@ -14,6 +20,10 @@
 struct Shader {
     // OpenGL program name; 0 when building failed; -1 only while loading.
     int program = -1;
+    // Whether the descriptor asks for the instanced variant, and its program: 0 when it was not
+    // asked for or did not build (the sprites are then drawn one by one with `program`).
+    bool instanced = false;
+    int instancedProgram = 0;
     std::string vertexFile;
     std::string pixelFile;
     // The name it was requested under (the cache key).
@@ -31,8 +41,9 @@ Shader* GetShader(const std::string& name);
 // records. Throws like GetShader.
 std::unique_ptr<Shader> LoadShader(const std::string& name);
 
-// Compiles and links the record's two sources; 0 (after the report) on failure.
-int CompileShaderProgram(const Shader& shader);
+// Compiles and links the record's two sources; 0 (after the report) on failure. With `instanced`,
+// the sources are built as the instanced variant.
+int CompileShaderProgram(const Shader& shader, bool instanced = false);
 
 // A shader file changed on disk: `file` is a descriptor's name (as GetShader takes it) or a
 // stage source's path (as a descriptor names it). Every program in use that is built from it is

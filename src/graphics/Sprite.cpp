@@ -59,9 +59,9 @@ void Sprite::Render() {
     if (transform == nullptr || shader == nullptr || mesh == nullptr) {
         return;
     }
-    GraphicsSystem::Instance().DrawSprite(*transform, shader->program, mesh->vertexArray,
-                                          mesh->VertexCount(), texture != nullptr ? texture->id : 0,
-                                          textureOffset, color, alpha);
+    GraphicsSystem::Instance().DrawSprite(*transform, *shader, *mesh,
+                                          texture != nullptr ? texture->id : 0, textureOffset,
+                                          color, alpha);
 }
 
 void Sprite::FromJson(const nlohmann::json& data) {

@@ -13,7 +13,10 @@ protected:
         graphics.Initialize();
         ASSERT_TRUE(graphics.IsReady()) << graphics.startFailure;
     }
-    void TearDown() override { graphics.ShutDown(); }
+    void TearDown() override {
+        graphics.batching = true;
+        graphics.ShutDown();
+    }
 
     GraphicsSystem& graphics = GraphicsSystem::Instance();
 };
