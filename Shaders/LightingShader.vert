@@ -3,9 +3,9 @@
 // carries the camera's position (the view matrix would move the picture a second time).
 //
 // Built twice when a descriptor asks for "instanced": with INSTANCED defined, what one sprite's
-// draw sets as uniforms (world matrix, colour and alpha, texture offset) comes per instance, with
-// the list of lights that reach the sprite, so a run of sprites is one draw. Both builds compute
-// the same values the same way, so the pictures are equal pixel for pixel.
+// draw sets as uniforms (world matrix, colour and alpha, texture offset) comes per instance, so a
+// run of sprites is one draw. Both builds compute the same values the same way, so the pictures
+// are equal pixel for pixel.
 
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec2 textureCoord;
@@ -17,10 +17,8 @@ uniform mat4 projection;
 layout(location = 3) in mat4 instanceWorld;  // locations 3 to 6, one column each
 layout(location = 7) in vec4 instancePassColor;
 layout(location = 8) in vec2 instanceTextureOffset;
-layout(location = 9) in uvec4 instanceLights;
 
 flat out vec4 fragPassColor;
-flat out uvec4 fragLights;
 
 #define world instanceWorld
 #define textureOffset instanceTextureOffset
@@ -40,7 +38,6 @@ void main() {
     fragVertexColor = color;
 #ifdef INSTANCED
     fragPassColor = instancePassColor;
-    fragLights = instanceLights;
 #endif
     gl_Position = projection * worldPosition;
 }

@@ -1,11 +1,12 @@
 #pragma once
 // What the engine-side benchmarks share: a throw-away game tree (the repository's shaders and
-// meshes, its Assets linked, settings that start the engine running with no scene, a private
-// per-user folder) and one started engine in it (window, OpenGL context, library systems, one
-// engine pass initialized). The tree is removed when the program ends.
+// meshes, or its whole shipped data tree, its Assets linked, settings that start the engine
+// running with no scene and the tools hidden, a private per-user folder) and one started engine
+// in it (window, OpenGL context, library systems, one engine pass initialized). The tree is
+// removed when the program ends.
 //
-// The tool layer's GUI frame is never opened here, so the tool windows draw nothing: the
-// benchmarks measure the engine's own passes, not the GUI library's.
+// Benchmarks that call the engine's passes themselves never open the tool layer's GUI frame, so
+// the tool windows draw nothing there; those that run whole frames (Program::RunFrame) do.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -25,9 +26,13 @@
 #include "entities/VirtualComponentListSystem.h"
 #include "game/GameComposition.h"
 
+// Which data the game tree holds: the stock shaders and meshes only, or everything the game ships
+// (scenes, tile maps, archetypes) as well.
+enum class BenchData { kStock, kShipped };
+
 class BenchGameTree {
 public:
-    BenchGameTree() {
+    explicit BenchGameTree(BenchData data) {
         namespace fs = std::filesystem;
         std::string pattern = (fs::temp_directory_path() / "tarnwick-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
@@ -39,11 +44,18 @@ public:
         const auto options = fs::copy_options::recursive;
         fs::create_directories(game / "Data" / "Meshes");
         fs::copy(source / "Shaders", game / "Shaders", options);
-        fs::copy(source / "Data" / "Meshes", game / "Data" / "Meshes", options);
+        if (data == BenchData::kShipped) {
+            fs::copy(source / "Data", game / "Data",
+                     options | fs::copy_options::overwrite_existing);
+            fs::remove(game / "Data" / "Trace_Log.txt");
+        } else {
+            fs::copy(source / "Data" / "Meshes", game / "Data" / "Meshes", options);
+        }
         fs::create_directory_symlink(source / "Assets", game / "Assets");
         WriteFile("Data/EngineSettingFiles/SettingsRouter.txt", "Settings.json");
         WriteFile("Data/EngineSettingFiles/Settings.json",
-                  nlohmann::json{{"defaultEntityFile", ""}, {"runOnStart", "1"}}.dump());
+                  nlohmann::json{{"defaultEntityFile", ""}, {"runOnStart", "1"}, {"showTools", "0"}}
+                      .dump());
         fs::create_directories(root / "xdg");
         setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
         fs::current_path(game);
@@ -74,8 +86,9 @@ public:
 // The started engine, once per process. Null (after a message) when no window can be opened.
 class BenchEngine {
 public:
-    static BenchEngine* Get() {
-        static BenchEngine* started = Start();
+    // The first call starts the engine in a tree of `data`; later calls return it as it is.
+    static BenchEngine* Get(BenchData data = BenchData::kStock) {
+        static BenchEngine* started = Start(data);
         return started;
     }
 
@@ -92,10 +105,10 @@ public:
     Program program{GameComposition()};
 
 private:
-    BenchEngine() = default;
+    explicit BenchEngine(BenchData data) : tree(data) {}
 
-    static BenchEngine* Start() {
-        auto* bench = new BenchEngine();
+    static BenchEngine* Start(BenchData data) {
+        auto* bench = new BenchEngine(data);
         if (!bench->program.StartUp()) {
             std::fprintf(stderr, "the engine could not start (is there a display?)\n");
             delete bench;

@@ -480,23 +480,23 @@ TEST_F(GraphicsAssetsTest, MeshBuffersHoldTheVerticesInTheSharedLayout) {
         glGetVertexAttribPointerv(c.attribute, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(pointer), c.offset);
     }
-    // Locations 3 to 9 are the sprite batches' per-instance values: one step per instance, out
+    // Locations 3 to 8 are the sprite batches' per-instance values: one step per instance, out
     // of one buffer that is not the mesh's, and nothing beyond them.
     GLint instanceBuffer = -1;
-    for (GLuint attribute = 3; attribute <= 10; ++attribute) {
+    for (GLuint attribute = 3; attribute <= 9; ++attribute) {
         SCOPED_TRACE(attribute);
         const auto query = [&](GLenum name) {
             GLint value = -1;
             glGetVertexAttribiv(attribute, name, &value);
             return value;
         };
-        if (attribute == 10) {
+        if (attribute == 9) {
             EXPECT_EQ(query(GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_FALSE);
             continue;
         }
         EXPECT_EQ(query(GL_VERTEX_ATTRIB_ARRAY_ENABLED), GL_TRUE);
         EXPECT_EQ(query(GL_VERTEX_ATTRIB_ARRAY_DIVISOR), 1);
-        EXPECT_EQ(query(GL_VERTEX_ATTRIB_ARRAY_INTEGER), attribute == 9 ? GL_TRUE : GL_FALSE);
+        EXPECT_EQ(query(GL_VERTEX_ATTRIB_ARRAY_INTEGER), GL_FALSE);
         const GLint buffer = query(GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING);
         EXPECT_NE(buffer, static_cast<GLint>(mesh->vertexBuffer));
         EXPECT_NE(buffer, 0);

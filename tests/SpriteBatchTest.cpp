@@ -291,6 +291,31 @@ TEST_F(BatchedPictureTest, LightBordersGiveThePerDrawPicture) {
              t.AddLight({100.0f, 0.0f}, {1.0f, 1.0f, 1.0f}, -300.0f);
              t.AddLight({-200.0f, 100.0f}, {0.0f, 0.0f, 1.0f}, 350.0f);
          }},
+        {"a backdrop beneath opaque tiles, with gaps and tiles that hide nothing",
+         [](BatchedPictureTest& t) {
+             // Larger than the view: drawn region by region, and a region the tiles cover
+             // wholly is left out.
+             t.AddSprite("bricks_plain.png", "1x1Mesh.json", {-40.0f, 30.0f}, {4000.0f, 2400.0f});
+             for (int row = 0; row < 14; ++row) {
+                 for (int column = 0; column < 22; ++column) {
+                     const int n = row * 22 + column;
+                     if (n % 17 == 3 || (row == 6 && column > 8 && column < 13)) {
+                         continue;  // gaps the backdrop shows through
+                     }
+                     // Not on pixel edges: the tiles' edges cut pixels.
+                     const Vector2 at{-1630.3f + 151.7f * static_cast<float>(column),
+                                      -1000.9f + 151.7f * static_cast<float>(row)};
+                     const char* texture = n % 23 == 7 ? "ball.png" : (n % 5 == 0 ? "wall.png" : "floor.png");
+                     const float degrees = n % 29 == 11 ? 30.0f : 0.0f;
+                     const float alpha = n % 31 == 13 ? 0.4f : 0.0f;
+                     t.AddSprite(texture, "1x1Mesh.json", at, {151.7f, 151.7f}, degrees,
+                                 {1.0f, 1.0f, 1.0f}, alpha);
+                 }
+             }
+             t.AddLight({-1200.0f, 500.0f}, {1.0f, 0.4f, 0.2f}, 900.0f);
+             t.AddLight({900.0f, -300.0f}, {0.2f, 0.5f, 1.0f}, 1000.0f);
+             t.AddLight({0.0f, 800.0f}, {0.3f, 1.0f, 0.3f}, 600.0f);
+         }},
         {"sprites half outside the view and wholly outside it",
          [](BatchedPictureTest& t) {
              t.AddSprite("bricks.png", "1x1Mesh.json", {1600.0f, 1000.0f}, {400.0f, 400.0f});

@@ -7,6 +7,7 @@
 #include "engine/Engine.h"
 #include "graphics/Mesh.h"
 #include "graphics/Shader.h"
+#include "graphics/Texture.h"
 #include "physics/Transform.h"
 
 GraphicsSystem& GraphicsSystem::Instance() {
@@ -85,24 +86,38 @@ void GraphicsSystem::ForgetGlState() {
 
 void GraphicsSystem::FlushSprites() {
     if (!sprites.Empty()) {
-        sprites.Flush(glState, lights, camera);
+        sprites.Flush(glState, lights, camera, window.width, window.height);
     }
 }
 
 void GraphicsSystem::DrawSprite(Transform& transform, const Shader& shader, const Mesh& mesh,
-                                int texture, Vector2 textureOffset, Vector3 color, float alpha) {
+                                const Texture* textureRecord, Vector2 textureOffset, Vector3 color,
+                                float alpha) {
+    const int texture = textureRecord != nullptr ? textureRecord->id : 0;
     if (transform.isDirty) {
         transform.UpdateMatrix();
     }
     if (!batching || shader.instancedProgram <= 0) {
-        DrawAlone(transform.matrix, shader.program, mesh.vertexArray, mesh.VertexCount(), texture,
-                  textureOffset, color, alpha);
+        PrepareAlone(transform.matrix, shader.program, mesh.vertexArray, texture, textureOffset,
+                     color, alpha);
+        glDrawArrays(GL_TRIANGLES, 0, mesh.VertexCount());
         return;
     }
     Vector2 min;
     Vector2 max;
     SpriteBatch::WorldBox(transform.matrix, mesh, min, max);
     if (SpriteBatch::OutsideView(camera, min, max)) {
+        return;
+    }
+    if (shader.program > 0 &&
+        LitRegions::Wanted(camera, lights, window.width, window.height, min, max)) {
+        sprites.AddLarge({{shader.program, mesh.vertexArray, mesh.VertexCount(), texture},
+                          transform.matrix,
+                          color,
+                          alpha,
+                          textureOffset,
+                          min,
+                          max});
         return;
     }
     SpriteBatch::Instance instance;
@@ -113,13 +128,19 @@ void GraphicsSystem::DrawSprite(Transform& transform, const Shader& shader, cons
     instance.passColor[3] = alpha;
     instance.textureOffset[0] = textureOffset.x;
     instance.textureOffset[1] = textureOffset.y;
+    // Hides what lies beneath its box: an opaque picture on a mesh that fills the box, not
+    // faded, not rotated. The shaders with an instanced variant take their alpha as the texture's
+    // times the vertex colour's times (1 - alpha), and a fully opaque pixel replaces what it is
+    // blended over.
+    const bool opaque = alpha == 0.0f && mesh.opaqueRectangle && textureRecord != nullptr &&
+                        textureRecord->opaque && textureRecord->id == texture &&
+                        transform.matrix.m[1][0] == 0.0f && transform.matrix.m[0][1] == 0.0f;
     sprites.Add({shader.instancedProgram, mesh.vertexArray, mesh.VertexCount(), texture}, instance,
-                min, max, glState, lights, camera);
+                min, max, opaque);
 }
 
-void GraphicsSystem::DrawAlone(const Matrix4& world, int program, unsigned int vertexArray,
-                               int vertexCount, int texture, Vector2 textureOffset, Vector3 color,
-                               float alpha) {
+void GraphicsSystem::PrepareAlone(const Matrix4& world, int program, unsigned int vertexArray,
+                                  int texture, Vector2 textureOffset, Vector3 color, float alpha) {
     FlushSprites();
     if (glState.UseProgram(program)) {
         lights.Upload(glState.Current());
@@ -133,7 +154,6 @@ void GraphicsSystem::DrawAlone(const Matrix4& world, int program, unsigned int v
     glUniformMatrix4fv(uniforms.world, 1, GL_FALSE, world.data());
     glUniform2f(uniforms.textureOffset, textureOffset.x, textureOffset.y);
     glUniform4f(uniforms.passColor, color.x, color.y, color.z, alpha);
-    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
 }
 
 void GraphicsSystem::DrawDebugShape(const std::vector<Vector2>& points, Vector2 position,

@@ -22,6 +22,7 @@
 class Transform;
 struct Mesh;
 struct Shader;
+struct Texture;
 
 class GraphicsSystem : public NamedSystem<SystemType::GRAPHICS_SYSTEM> {
 public:
@@ -49,11 +50,13 @@ public:
     // With `batching`, a sprite whose shader has an instanced variant joins the run of sprites
     // sharing that program, mesh and texture (SpriteBatch), which is drawn with one instanced
     // draw as soon as anything else is drawn; it is left out when it lies wholly outside the
-    // view, and its fragments evaluate only the lights that reach its box. Any other sprite is
+    // view, and its fragments evaluate only the lights that reach its box. Such a sprite that
+    // covers much of the screen is drawn alone, region by region (LitRegions). Any other sprite is
     // drawn at once, alone, with every light. Either way the picture is the one the per-draw path
     // gives, pixel for pixel.
-    void DrawSprite(Transform& transform, const Shader& shader, const Mesh& mesh, int texture,
-                    Vector2 textureOffset, Vector3 color, float alpha);
+    // A null texture draws untextured.
+    void DrawSprite(Transform& transform, const Shader& shader, const Mesh& mesh,
+                    const Texture* texture, Vector2 textureOffset, Vector3 color, float alpha);
     // Draws the waiting run of sprites. Every other draw path does this first; code that draws
     // with OpenGL itself, or reads the picture back, between sprite draws must too.
     void FlushSprites();
@@ -91,9 +94,10 @@ public:
 private:
     GraphicsSystem() = default;
 
-    // Draws a sprite at once with its shader's own program and every light.
-    void DrawAlone(const Matrix4& world, int program, unsigned int vertexArray, int vertexCount,
-                   int texture, Vector2 textureOffset, Vector3 color, float alpha);
+    // Draws what waits, then makes `program` current with the sprite's values, ready to draw it
+    // alone with every light.
+    void PrepareAlone(const Matrix4& world, int program, unsigned int vertexArray, int texture,
+                      Vector2 textureOffset, Vector3 color, float alpha);
 
     GlStateCache glState;
     SpriteBatch sprites;

@@ -3,6 +3,7 @@
 #include <glad/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -101,6 +102,29 @@ unsigned int BuildMeshBuffers(Mesh& mesh) {
         mesh.boundsMin = {std::min(mesh.boundsMin.x, point.x), std::min(mesh.boundsMin.y, point.y)};
         mesh.boundsMax = {std::max(mesh.boundsMax.x, point.x), std::max(mesh.boundsMax.y, point.y)};
     }
+    // Every vertex at a corner of the bounds and opaque; then each triangle of three different
+    // corners covers the half of the rectangle away from the corner it leaves out, and two
+    // halves on either side of one diagonal cover it all.
+    bool corners = !mesh.vertices.empty() && mesh.vertices.size() % 3 == 0 &&
+                   mesh.boundsMin.x < mesh.boundsMax.x && mesh.boundsMin.y < mesh.boundsMax.y;
+    unsigned int halves = 0;
+    for (std::size_t i = 0; corners && i < mesh.vertices.size(); i += 3) {
+        unsigned int present = 0;
+        for (std::size_t k = i; k < i + 3; ++k) {
+            const Vertex& vertex = mesh.vertices[k];
+            const bool minX = vertex.position[0] == mesh.boundsMin.x;
+            const bool maxX = vertex.position[0] == mesh.boundsMax.x;
+            const bool minY = vertex.position[1] == mesh.boundsMin.y;
+            const bool maxY = vertex.position[1] == mesh.boundsMax.y;
+            corners = (minX || maxX) && (minY || maxY) && vertex.color[3] == 1.0f;
+            present |= 1U << ((maxX ? 1U : 0U) + (maxY ? 2U : 0U));
+        }
+        if (std::popcount(present) == 3) {
+            halves |= present ^ 0xFU;
+        }
+    }
+    // Corners: 1 bottom left, 2 bottom right, 4 top left, 8 top right.
+    mesh.opaqueRectangle = corners && ((halves & 0x9U) == 0x9U || (halves & 0x6U) == 0x6U);
     GraphicsSystem::Instance().ForgetGlState();
     return mesh.vertexArray;
 }

@@ -21,6 +21,9 @@ struct Mesh {
     // sprite path places it in the world to tell what is in view and which lights reach it.
     Vector2 boundsMin;
     Vector2 boundsMax;
+    // The triangles cover the bounds exactly, once, and every vertex is fully opaque: a sprite of
+    // it with an opaque texture hides what lies beneath its whole box.
+    bool opaqueRectangle = false;
     std::string name;
     // The mesh file as it was read (see FileVersion).
     FileVersion version;

@@ -90,7 +90,7 @@ void PixelText::DrawLine(std::string_view text, Vector2 left, float pixel, Vecto
         glyph.SetPosition({left.x + cellWidth * (static_cast<float>(index) + 0.5f), centreY});
         const Vector2 offset{static_cast<float>(cell % kColumns) / kColumns,
                              static_cast<float>(cell / kColumns) / kRows};
-        GraphicsSystem::Instance().DrawSprite(glyph, *use.shader, *use.mesh, use.font->id, offset,
+        GraphicsSystem::Instance().DrawSprite(glyph, *use.shader, *use.mesh, use.font, offset,
                                               color, alpha);
     }
 }
@@ -104,6 +104,6 @@ void PixelText::Fill(Vector2 centre, Vector2 size, Vector3 color, float alpha) {
     Transform cover;
     cover.SetPosition(centre);
     cover.SetScale(size);
-    GraphicsSystem::Instance().DrawSprite(cover, *assets->shader, *assets->quad, assets->white->id,
+    GraphicsSystem::Instance().DrawSprite(cover, *assets->shader, *assets->quad, assets->white,
                                           {0.0f, 0.0f}, color, alpha);
 }

@@ -59,8 +59,7 @@ void Sprite::Render() {
     if (transform == nullptr || shader == nullptr || mesh == nullptr) {
         return;
     }
-    GraphicsSystem::Instance().DrawSprite(*transform, *shader, *mesh,
-                                          texture != nullptr ? texture->id : 0, textureOffset,
+    GraphicsSystem::Instance().DrawSprite(*transform, *shader, *mesh, texture, textureOffset,
                                           color, alpha);
 }
 

@@ -3,6 +3,7 @@
 #include <glad/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -16,8 +17,11 @@ namespace {
 constexpr GLuint kWorldLocation = 3;
 constexpr GLuint kPassColorLocation = 7;
 constexpr GLuint kTextureOffsetLocation = 8;
-constexpr GLuint kLightsLocation = 9;
 constexpr GLsizei kStride = sizeof(SpriteBatch::Instance);
+// A draw of its own costs about as much as evaluating this many more lights over a sprite's
+// pixels (a draw's set-up against a tile-sized sprite, on the rasteriser measured), so a sprite
+// joins the stretch before it unless that makes more lights than this evaluated.
+constexpr std::size_t kDrawCost = 4;
 // Room for a screenful of sprites before the first run needs more.
 constexpr std::size_t kInitialInstances = 1024;
 
@@ -65,10 +69,6 @@ void SpriteBatch::AttachInstanceAttributes() {
                           Offset(offsetof(Instance, textureOffset)));
     glVertexAttribDivisor(kTextureOffsetLocation, 1);
     glEnableVertexAttribArray(kTextureOffsetLocation);
-    glVertexAttribIPointer(kLightsLocation, 4, GL_UNSIGNED_INT, kStride,
-                           Offset(offsetof(Instance, lights)));
-    glVertexAttribDivisor(kLightsLocation, 1);
-    glEnableVertexAttribArray(kLightsLocation);
 }
 
 void SpriteBatch::WorldBox(const Matrix4& world, const Mesh& mesh, Vector2& min, Vector2& max) {
@@ -109,68 +109,160 @@ bool SpriteBatch::OutsideView(const CameraMatrices& camera, Vector2 min, Vector2
            max.y < viewMinY - marginY || min.y > viewMaxY + marginY;
 }
 
-void SpriteBatch::ListLights(const LightArrays& lights, std::size_t capacity, Vector2 min,
-                             Vector2 max, std::uint32_t (&list)[4]) {
-    list[0] = list[1] = list[2] = list[3] = 0;
-    const std::size_t count = std::min(lights.radii.size(), capacity);
-    std::uint32_t listed = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float radius = lights.radii[i];
-        // The shader skips these itself, exactly as the per-draw path does.
-        if (!(radius > 0.0f)) {
-            continue;
-        }
-        const Vector3& centre = lights.positions[i];
-        const float dx = std::max({min.x - centre.x, 0.0f, centre.x - max.x});
-        const float dy = std::max({min.y - centre.y, 0.0f, centre.y - max.y});
-        const float reach = radius + Margin(radius) +
-                            Margin(std::max(std::fabs(centre.x), std::fabs(centre.y)));
-        // A distance that is not a number keeps the light.
-        if (dx * dx + dy * dy > reach * reach) {
-            continue;
-        }
-        if (listed == kListedLights || i > 255) {
-            list[0] = kAllLights;
-            return;
-        }
-        list[1 + listed / 4] |= static_cast<std::uint32_t>(i) << (8 * (listed % 4));
-        ++listed;
+bool SpriteBatch::Reaches(const LightArrays& lights, std::size_t i, Vector2 min, Vector2 max) {
+    const float radius = lights.radii[i];
+    // The shader skips these itself, exactly as the per-draw path does (and, as there, a radius
+    // that is not a number is not skipped).
+    if (radius <= 0.0f) {
+        return false;
     }
-    list[0] = listed;
+    const Vector3& centre = lights.positions[i];
+    const float dx = std::max({min.x - centre.x, 0.0f, centre.x - max.x});
+    const float dy = std::max({min.y - centre.y, 0.0f, centre.y - max.y});
+    const float reach =
+        radius + Margin(radius) + Margin(std::max(std::fabs(centre.x), std::fabs(centre.y)));
+    return !(dx * dx + dy * dy > reach * reach);
 }
 
-void SpriteBatch::Add(const Key& next, const Instance& instance, Vector2 min, Vector2 max,
-                      GlStateCache& glState, const LightArrays& lights,
-                      const CameraMatrices& camera) {
-    if (!instances.empty() && !(next == key)) {
-        Flush(glState, lights, camera);
+SpriteBatch::LightMask SpriteBatch::MaskLights(const LightArrays& lights, std::size_t count,
+                                               Vector2 min, Vector2 max) {
+    LightMask mask = 0;
+    const std::size_t masked = std::min(count, kMaskedLights);
+    for (std::size_t i = 0; i < masked; ++i) {
+        if (Reaches(lights, i, min, max)) {
+            mask |= LightMask{1} << i;
+        }
     }
-    key = next;
+    return mask;
+}
+
+void SpriteBatch::UploadLights(const GlStateCache::ProgramUniforms& uniforms,
+                               const LightArrays& lights, std::size_t count, LightMask mask) {
+    positions.clear();
+    colors.clear();
+    radii.clear();
+    const std::size_t available = std::min(count, lights.radii.size());
+    for (std::size_t i = 0; i < available; ++i) {
+        if (i >= kMaskedLights || (mask >> i & 1U) != 0) {
+            positions.push_back(lights.positions[i]);
+            colors.push_back(lights.colors[i]);
+            radii.push_back(lights.radii[i]);
+        }
+    }
+    const auto listed = static_cast<GLsizei>(radii.size());
+    if (listed > 0) {
+        glUniform3fv(uniforms.emitterPos, listed, &positions[0].x);
+        glUniform3fv(uniforms.emitterCols, listed, &colors[0].x);
+        glUniform1fv(uniforms.emitterRadii, listed, radii.data());
+    }
+    glUniform1i(uniforms.numLights, listed);
+}
+
+void SpriteBatch::Add(const Key& key, const Instance& instance, Vector2 min, Vector2 max,
+                      bool isOpaque) {
+    if (runs.empty() || runs.back().large >= 0 || !(runs.back().key == key)) {
+        runs.push_back({key, instances.size(), instances.size(), -1});
+    }
     instances.push_back(instance);
     boxes.push_back({min, max});
+    opaque.push_back(isOpaque ? 1 : 0);
+    runs.back().end = instances.size();
+}
+
+void SpriteBatch::AddLarge(const Large& large) {
+    runs.push_back({large.key, instances.size(), instances.size(), static_cast<int>(larges.size())});
+    larges.push_back(large);
 }
 
 void SpriteBatch::Flush(GlStateCache& glState, const LightArrays& lights,
-                        const CameraMatrices& camera) {
-    if (instances.empty()) {
-        return;
+                        const CameraMatrices& camera, int width, int height) {
+    for (const Run& run : runs) {
+        if (run.large >= 0) {
+            DrawLarge(run, glState, lights, camera, width, height);
+        } else {
+            DrawRun(run, glState, lights, camera);
+        }
     }
-    if (glState.UseProgram(key.program)) {
+    runs.clear();
+    larges.clear();
+    instances.clear();
+    boxes.clear();
+    opaque.clear();
+}
+
+void SpriteBatch::DrawLarge(const Run& run, GlStateCache& glState, const LightArrays& lights,
+                            const CameraMatrices& camera, int width, int height) {
+    const Large& large = larges[static_cast<std::size_t>(run.large)];
+    if (glState.UseProgram(large.key.program)) {
         lights.Upload(glState.Current());
     }
     glState.UploadCamera(camera);
-    glState.BindVertexArray(key.vertexArray);
-    glState.BindTexture(key.texture);
-    const std::size_t capacity = glState.Current().lightCapacity;
-    for (std::size_t i = 0; i < instances.size(); ++i) {
-        ListLights(lights, capacity, boxes[i].min, boxes[i].max, instances[i].lights);
+    glState.BindVertexArray(large.key.vertexArray);
+    glState.BindTexture(large.key.texture);
+    const GlStateCache::ProgramUniforms& uniforms = glState.Current();
+    glUniformMatrix4fv(uniforms.world, 1, GL_FALSE, large.world.data());
+    glUniform2f(uniforms.textureOffset, large.textureOffset.x, large.textureOffset.y);
+    glUniform4f(uniforms.passColor, large.color.x, large.color.y, large.color.z, large.alpha);
+    // What is drawn after it and hides its box's parts: boxes of opaque sprites, min then max.
+    occluders.clear();
+    for (std::size_t i = run.first; i < instances.size(); ++i) {
+        if (opaque[i] != 0 && boxes[i].max.x > large.min.x && boxes[i].min.x < large.max.x &&
+            boxes[i].max.y > large.min.y && boxes[i].min.y < large.max.y) {
+            occluders.push_back(boxes[i].min);
+            occluders.push_back(boxes[i].max);
+        }
     }
+    regions.Draw(uniforms, lights, camera, width, height, large.min, large.max,
+                 large.key.vertexCount, occluders);
+}
+
+void SpriteBatch::DrawRun(const Run& run, GlStateCache& glState, const LightArrays& lights,
+                          const CameraMatrices& camera) {
+    // The lights are handed over stretch by stretch below, whatever a switch uploaded.
+    glState.UseProgram(run.key.program);
+    glState.UploadCamera(camera);
+    glState.BindVertexArray(run.key.vertexArray);
+    glState.BindTexture(run.key.texture);
+    const GlStateCache::ProgramUniforms& uniforms = glState.Current();
+    const std::size_t count = std::min(lights.radii.size(), uniforms.lightCapacity);
     glBindBuffer(GL_ARRAY_BUFFER, InstanceBuffer());
-    // A new store each run: the driver need not wait for the previous draw to finish reading.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
-                 instances.data(), GL_STREAM_DRAW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, key.vertexCount,
-                          static_cast<GLsizei>(instances.size()));
-    instances.clear();
-    boxes.clear();
+    std::size_t first = run.first;
+    LightMask mask = MaskLights(lights, count, boxes[first].min, boxes[first].max);
+    bool uploaded = false;
+    LightMask uploadedMask = 0;
+    for (std::size_t next = first + 1; next < run.end; ++next) {
+        const LightMask own = MaskLights(lights, count, boxes[next].min, boxes[next].max);
+        const LightMask joined = mask | own;
+        // What joining costs, in lights evaluated over a sprite's pixels: the lights the stretch
+        // gains for every sprite in it, and those the newcomer takes beyond its own.
+        const auto gained = static_cast<std::size_t>(std::popcount(joined) - std::popcount(mask));
+        const auto beyond = static_cast<std::size_t>(std::popcount(joined) - std::popcount(own));
+        if (gained * (next - first) + beyond <= kDrawCost) {
+            mask = joined;
+            continue;
+        }
+        DrawStretch(uniforms, lights, count, first, next, mask, uploaded, uploadedMask,
+                    run.key.vertexCount);
+        first = next;
+        mask = own;
+    }
+    DrawStretch(uniforms, lights, count, first, run.end, mask, uploaded, uploadedMask,
+                run.key.vertexCount);
+}
+
+void SpriteBatch::DrawStretch(const GlStateCache::ProgramUniforms& uniforms,
+                              const LightArrays& lights, std::size_t count, std::size_t first,
+                              std::size_t next, LightMask mask, bool& uploaded,
+                              LightMask& uploadedMask, int vertexCount) {
+    if (!uploaded || uploadedMask != mask) {
+        UploadLights(uniforms, lights, count, mask);
+        uploaded = true;
+        uploadedMask = mask;
+    }
+    // A new store for each stretch: the driver need not wait for the previous draw to finish
+    // reading, and the attributes always start at the stretch's first instance.
+    const std::size_t stretch = next - first;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(stretch * sizeof(Instance)),
+                 &instances[first], GL_STREAM_DRAW);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, vertexCount, static_cast<GLsizei>(stretch));
 }

@@ -31,8 +31,14 @@ stbi_uc* Decode(const std::string& name, int& width, int& height) {
     return stbi_load(path.c_str(), &width, &height, &channels, kRgbaChannels);
 }
 
-// Gives texture `id` the pixels (and frees them), nearest sampling, clamped at the edges.
-void Upload(GLuint id, stbi_uc* pixels, int width, int height) {
+// Gives texture `id` the pixels (and frees them), nearest sampling, clamped at the edges; true
+// when every pixel is fully opaque.
+bool Upload(GLuint id, stbi_uc* pixels, int width, int height) {
+    bool opaque = true;
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    for (std::size_t i = 0; i < count && opaque; ++i) {
+        opaque = pixels[i * kRgbaChannels + 3] == 255;
+    }
     glBindTexture(GL_TEXTURE_2D, id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     stbi_image_free(pixels);
@@ -41,6 +47,7 @@ void Upload(GLuint id, stbi_uc* pixels, int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);
+    return opaque;
 }
 
 int LoadTexture(Texture& texture, const std::string& name) {
@@ -56,7 +63,7 @@ int LoadTexture(Texture& texture, const std::string& name) {
     TraceLog::Warning("Texture loaded fine");
     GLuint id = 0;
     glGenTextures(1, &id);
-    Upload(id, pixels, width, height);
+    texture.opaque = Upload(id, pixels, width, height);
     texture.width = width;
     texture.height = height;
     return static_cast<int>(id);
@@ -85,8 +92,8 @@ ReloadResult ReloadTexture(const std::string& name) {
             glGenTextures(1, &id);
             texture->id = static_cast<int>(id);
         }
-        Upload(static_cast<GLuint>(texture->id), pixels, width, height);
         GraphicsSystem::Instance().ForgetGlState();
+        texture->opaque = Upload(static_cast<GLuint>(texture->id), pixels, width, height);
         texture->width = width;
         texture->height = height;
         return ReloadResult::Reloaded();

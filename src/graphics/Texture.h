@@ -13,6 +13,8 @@ struct Texture {
     int id = -1;
     int width = 0;
     int height = 0;
+    // Every pixel fully opaque (alpha 255): drawn opaque, it hides whatever lies beneath.
+    bool opaque = false;
     std::string name;
     // The image file as it was read (see FileVersion).
     FileVersion version;
