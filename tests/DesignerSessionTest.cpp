@@ -141,10 +141,11 @@ TEST_F(DesignerSessionTest, EditPlayAndBackWithUndoSaveAndNoKeyLeakingIntoTheGam
     Picture("1-level1-in-edit", opened);
 
     // 2. Select the player in the Hierarchy: its row is the scene's last, below the window's
-    // edge until the list is scrolled.
+    // edge until the list is scrolled, and built only once it shows. The scene's first row shows
+    // that its header is open.
     ClickOn("OriginEntity");
     ClickOn("To Be Loaded");
-    Until([&] { return places.DrawnNow("select Player"); });
+    Until([&] { return places.DrawnNow("select Backdrop"); });
     Do([&] {
         window.PointAt(120, 150);
         window.Send({"click", "--repeat", "12", "5"});

@@ -1,7 +1,8 @@
 // The performance and input windows over the running game, driven with real X input on a private
 // X server and read back through the GUI library's own text capture (its logging), which records
 // the text of what was drawn (a closed header's content or a collapsed window's is not): the order
-// of a stopwatch group's lines, a header that keeps its open state while its text changes, the held
+// of a stopwatch group's lines, a header that keeps its open state and its widgets while its text
+// changes, one that builds its lines only once open and then rewrites them in place, the held
 // state of the inputs, the frame-time graph and the windows' places, and the graph widget's ring of
 // samples.
 
@@ -14,7 +15,6 @@
 #include <functional>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,12 +25,15 @@
 #include "engine/Engine.h"
 #include "engine/StopwatchRegistry.h"
 #include "support/ChildProcess.h"
+#include "support/DrawnText.h"
 #include "support/InGameTest.h"
-#include "tools/DebugSystem.h"
+#include "tools/StopwatchDropdown.h"
 #include "tools/Window.h"
 #include "tools/WindowCreationSystem.h"
 #include "tools/WindowDropdown.h"
+#include "tools/WindowObjectTrait.h"
 #include "tools/WindowPlot.h"
+#include "tools/WindowSection.h"
 #include "tools/WindowText.h"
 
 #include "support/ItemRect.h"
@@ -42,99 +45,43 @@ using json = nlohmann::json;
 
 constexpr const char* kPerformanceWindow = "Performance Window";
 constexpr const char* kInputWindow = "Input Window";
-// Headers are captured as they are drawn: a closed header's content must not be opened for the
-// capture.
-constexpr int kNoAutoOpen = 0;
-
 
 template <class T>
 void RecordInto(T& widget, Rect& rect) {
     widget.traits.push_back(std::make_unique<RecordRect>(rect));
 }
 
-// The text a window drew in its latest frame, one entry per drawn line with runs of blanks made
-// one (lines scrolled out of view included), and the window's own place. Header lines stand
-// between "###" marks.
-struct DrawnWindow {
-    std::vector<std::string> lines;
-    Rect window;
-    // Where the window's content may go across (screen pixels).
-    float contentLeft = 0.0f;
-    float contentRight = 0.0f;
-    bool collapsed = false;
-    int frames = 0;
-
-    // The line after the first one that begins with `start`; empty when there is none.
-    std::string LineAfter(const std::string& start) const {
-        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-            if (lines[i].starts_with(start)) {
-                return lines[i + 1];
-            }
-        }
-        return "";
-    }
-    bool Shows(const std::string& line) const {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
-    // The `count` lines that follow the header whose text begins with `name` + ": ".
-    std::vector<std::string> Below(const std::string& name, std::size_t count) const {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].starts_with("### " + name + ": ")) {
-                const std::size_t end = std::min(lines.size(), i + 1 + count);
-                return {lines.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                        lines.begin() + static_cast<std::ptrdiff_t>(end)};
-            }
-        }
-        return {};
-    }
+// A trait that does nothing: put on a widget, it tells that widget from one built after it (which
+// the allocator may well place at the same address).
+class Mark : public WindowObjectTrait {
+public:
+    void Apply() override {}
 };
 
-std::string Squeezed(const std::string& line) {
-    std::istringstream words(line);
-    std::string word;
-    std::string squeezed;
-    while (words >> word) {
-        squeezed += (squeezed.empty() ? "" : " ") + word;
-    }
-    return squeezed;
+void PutMark(WindowObject& widget) {
+    widget.traits.push_back(std::make_unique<Mark>());
 }
 
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        if (const std::string squeezed = Squeezed(line); !squeezed.empty()) {
-            lines.push_back(squeezed);
+bool Marked(const WindowObject& widget) {
+    return std::any_of(widget.traits.begin(), widget.traits.end(), [](const auto& trait) {
+        return dynamic_cast<Mark*>(trait.get()) != nullptr;
+    });
+}
+
+// The first widget of type T among the sections below `section` (not inside headers).
+template <class T>
+T* FirstOf(WindowSection& section) {
+    for (const auto& child : section.children) {
+        if (auto* found = dynamic_cast<T*>(child.get())) {
+            return found;
+        }
+        if (auto* inner = dynamic_cast<WindowSection*>(child.get())) {
+            if (T* found = FirstOf<T>(*inner)) {
+                return found;
+            }
         }
     }
-    return lines;
-}
-
-// Captures what `window` draws each frame into `drawn`: the capture starts before its first
-// widget and is read after its last. It goes through a file because a tooltip drawn on the way
-// ends the capture (every top-level window does at its end) and the library then drops a
-// capture held in memory.
-void CaptureText(Window& window, DrawnWindow& drawn, const fs::path& file) {
-    WindowObjectDescription start;
-    start.onDraw = [&drawn, file](WindowObject&) {
-        fs::remove(file);
-        ImGui::LogToFile(kNoAutoOpen, file.c_str());
-        const ImVec2 position = ImGui::GetWindowPos();
-        const ImVec2 size = ImGui::GetWindowSize();
-        drawn.window = {position.x, position.y, position.x + size.x, position.y + size.y};
-        drawn.contentLeft = ImGui::GetCursorScreenPos().x;
-        drawn.contentRight = position.x + ImGui::GetWindowContentRegionMax().x;
-        drawn.collapsed = ImGui::IsWindowCollapsed();
-    };
-    WindowObjectDescription end;
-    end.onDraw = [&drawn, file](WindowObject&) {
-        ImGui::LogFinish();
-        drawn.lines = LinesOf(ReadFileText(file));
-        ++drawn.frames;
-    };
-    auto& children = window.root->children;
-    children.insert(children.begin(), std::make_unique<WindowObject>(std::move(start)));
-    children.push_back(std::make_unique<WindowObject>(std::move(end)));
+    return nullptr;
 }
 
 Window* WindowNamed(const std::string& name) {
@@ -248,7 +195,8 @@ TEST_F(PerformanceWindowTest, StopwatchLinesAreOrderedByTheirRoundedShareLargest
     Play([&] {
         Window& probe = AddProbeWindow("Stopwatch Order");
         for (std::size_t i = 0; i < cases.size(); ++i) {
-            auto dropdown = DebugSystem::CreateStopwatchDropdown(groups[i], cases[i].group, 0.0);
+            auto dropdown =
+                std::make_unique<StopwatchDropdown>(groups[i], cases[i].group, [] { return 0.0; });
             RecordInto(*dropdown, headers[i]);
             probe.AddObject(std::move(dropdown));
         }
@@ -265,7 +213,12 @@ TEST_F(PerformanceWindowTest, TheStopwatchHeaderStaysOpenWhileItsTotalsChange) {
     Rect header;
     DrawnWindow drawn;
     std::set<std::string> labelsWhileOpen;
+    // Whether the header that drew each of them is the one first opened.
+    std::vector<bool> sameHeader;
     std::string closedAt;
+    const auto stopwatchHeader = [] {
+        return FirstOf<StopwatchDropdown>(*WindowNamed(kPerformanceWindow)->root);
+    };
     const auto headerLine = [&]() -> std::string {
         for (const std::string& line : drawn.lines) {
             if (line.starts_with(kHeaderStart)) {
@@ -277,6 +230,10 @@ TEST_F(PerformanceWindowTest, TheStopwatchHeaderStaysOpenWhileItsTotalsChange) {
     Until([&] { return header.Drawn(); });
     Click([&] { return std::pair{header.CentreX(), header.CentreY()}; });
     Until([&] { return !drawn.LineAfter(kHeaderStart).empty(); });
+    Do([&] {
+        ASSERT_NE(stopwatchHeader(), nullptr);
+        PutMark(*stopwatchHeader());
+    });
     // The frame loop's own times change the header's text every frame; each frame must still
     // draw the header's content.
     Until([&] {
@@ -285,6 +242,7 @@ TEST_F(PerformanceWindowTest, TheStopwatchHeaderStaysOpenWhileItsTotalsChange) {
             return true;
         }
         labelsWhileOpen.insert(headerLine());
+        sameHeader.push_back(stopwatchHeader() != nullptr && Marked(*stopwatchHeader()));
         return labelsWhileOpen.size() == kLabelsToSee;
     });
     Play([&] {
@@ -294,6 +252,95 @@ TEST_F(PerformanceWindowTest, TheStopwatchHeaderStaysOpenWhileItsTotalsChange) {
     });
     EXPECT_EQ(closedAt, "") << "the header closed when its text changed";
     EXPECT_EQ(labelsWhileOpen.size(), kLabelsToSee);
+    EXPECT_EQ(std::count(sameHeader.begin(), sameHeader.end(), false), 0)
+        << "the header was built again while its text changed";
+}
+
+// What an open stopwatch header shows below it: how many widgets, how many of them carry the mark
+// put on the first ones built, and where each line's text is stored.
+struct BuiltContent {
+    std::size_t widgets = 0;
+    std::size_t marked = 0;
+    std::vector<const char*> texts;
+
+    static BuiltContent Of(const WindowDropdown& header) {
+        BuiltContent built;
+        for (const auto& child : static_cast<const WindowSection&>(*header.content).children) {
+            ++built.widgets;
+            built.marked += Marked(*child) ? 1 : 0;
+            if (const auto* line = dynamic_cast<const WindowText*>(child.get())) {
+                built.texts.push_back(line->text.data());
+            }
+        }
+        return built;
+    }
+};
+
+TEST_F(PerformanceWindowTest, AStopwatchHeaderBuildsItsLinesOnlyOpenAndRewritesThemInPlace) {
+    StopwatchTree group;
+    group.values["alpha"] = 0.005;
+    group.values["beta"] = 0.003;
+    group.groups["Inner"].values["gamma"] = 0.002;
+    StopwatchDropdown* header = nullptr;
+    Rect headerRect;
+    DrawnWindow drawn;
+    std::vector<std::string> closedBelow{"(never read)"};
+    std::size_t builtWhileClosed = 1;
+    BuiltContent first, afterNewTimes, afterNewStopwatch;
+    std::vector<std::string> reordered, grown;
+    const std::string closedLine = "### Group: 10.000000ms (0%) ###";
+
+    // Closed, the header shows its total and nothing below it is built.
+    Until([&] { return drawn.Shows(closedLine); });
+    Do([&] {
+        closedBelow = drawn.Below("Group", 1);
+        builtWhileClosed = BuiltContent::Of(*header).widgets;
+    });
+    Click(CentreOf(headerRect));
+    Until([&] {
+        return drawn.Below("Group", 3) ==
+               std::vector<std::string>{"alpha: 5.000000ms (50%)", "beta: 3.000000ms (30%)",
+                                        "### Inner: 2.000000ms (20%) ###"};
+    });
+    // New times for the same stopwatches: the same lines show them, in their new order.
+    Do([&] {
+        for (const auto& child : static_cast<WindowSection&>(*header->content).children) {
+            PutMark(*child);
+        }
+        first = BuiltContent::Of(*header);
+        group.values["alpha"] = 0.001;
+        group.values["beta"] = 0.007;
+    });
+    Until([&] {
+        afterNewTimes = BuiltContent::Of(*header);
+        return drawn.Below("Group", 3) ==
+               std::vector<std::string>{"beta: 7.000000ms (70%)", "alpha: 1.000000ms (10%)",
+                                        "### Inner: 2.000000ms (20%) ###"};
+    });
+    // A new stopwatch in the group: the lines are built for it.
+    Do([&] { group.values["delta"] = 0.0; });
+    Until([&] {
+        grown = drawn.Below("Group", 4);
+        return grown.size() == 4 && grown[2] == "delta: 0.000000ms (0%)";
+    });
+    Do([&] { afterNewStopwatch = BuiltContent::Of(*header); });
+    Play([&] {
+        Window& probe = AddProbeWindow("Stopwatch Reuse");
+        auto dropdown = std::make_unique<StopwatchDropdown>(group, "Group", [] { return 0.0; });
+        header = dropdown.get();
+        RecordInto(*dropdown, headerRect);
+        probe.AddObject(std::move(dropdown));
+        CaptureText(probe, drawn, tree.root() / "reuse.log");
+    });
+    EXPECT_EQ(closedBelow, std::vector<std::string>{}) << "a closed header shows nothing";
+    EXPECT_EQ(builtWhileClosed, 0u) << "a closed header built its lines";
+    EXPECT_EQ(first.widgets, 3u);
+    EXPECT_EQ(afterNewTimes.marked, 3u) << "the lines were built again for new times";
+    EXPECT_EQ(afterNewTimes.texts, first.texts) << "the lines' text was stored anew";
+    EXPECT_EQ(grown, (std::vector<std::string>{"beta: 7.000000ms (70%)", "alpha: 1.000000ms (10%)",
+                                               "delta: 0.000000ms (0%)",
+                                               "### Inner: 2.000000ms (20%) ###"}));
+    EXPECT_EQ(afterNewStopwatch.widgets, 4u);
 }
 
 TEST_F(PerformanceWindowTest, TheInputWindowShowsTheHeldStateOfEachMovementInput) {

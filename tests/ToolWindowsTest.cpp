@@ -19,8 +19,8 @@
 #include "support/ChildProcess.h"
 #include "support/InGameTest.h"
 #include "support/Screenshot.h"
-#include "tools/DebugSystem.h"
 #include "tools/EngineSettingsSystem.h"
+#include "tools/StopwatchDropdown.h"
 #include "tools/UniqueId.h"
 #include "tools/Window.h"
 #include "tools/WindowButton.h"
@@ -110,10 +110,10 @@ TEST(WindowTextTest, LabelAndIdentifierComeFromTheGivenText) {
 }
 
 TEST(PerformanceShareTest, AZeroTotalGivesZeroPercent) {
-    EXPECT_EQ(DebugSystem::ShareOf(5.0, 0.0), 0);
-    EXPECT_EQ(DebugSystem::ShareOf(0.0, 0.0), 0);
-    EXPECT_EQ(DebugSystem::ShareOf(1.0, 3.0), 33) << "truncated";
-    EXPECT_EQ(DebugSystem::ShareOf(2.0, 3.0), 66);
+    EXPECT_EQ(StopwatchDropdown::ShareOf(5.0, 0.0), 0);
+    EXPECT_EQ(StopwatchDropdown::ShareOf(0.0, 0.0), 0);
+    EXPECT_EQ(StopwatchDropdown::ShareOf(1.0, 3.0), 33) << "truncated";
+    EXPECT_EQ(StopwatchDropdown::ShareOf(2.0, 3.0), 66);
 }
 
 class ToolWindowsTest : public InGameTest {

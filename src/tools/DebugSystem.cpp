@@ -1,8 +1,6 @@
 #include "tools/DebugSystem.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <utility>
@@ -16,6 +14,7 @@
 #include "entities/Entity.h"
 #include "input/InputStateSystem.h"
 #include "physics/Transform.h"
+#include "tools/StopwatchDropdown.h"
 #include "tools/Window.h"
 #include "tools/WindowCreationSystem.h"
 #include "tools/WindowDropdown.h"
@@ -48,14 +47,8 @@ constexpr const char* kFrameTimeUnit = "ms";
 
 using Objects = std::vector<std::unique_ptr<WindowObject>>;
 
-std::unique_ptr<WindowSection> Section(Objects children, float childIndent,
-                                       WindowObjectCallback onDraw = {}) {
-    WindowObjectDescription description;
-    if (onDraw) {
-        description.onDraw = std::move(onDraw);
-    }
-    return std::make_unique<WindowSection>(std::move(children), childIndent,
-                                           std::move(description));
+std::unique_ptr<WindowSection> Section(Objects children, float childIndent) {
+    return std::make_unique<WindowSection>(std::move(children), childIndent);
 }
 
 std::unique_ptr<WindowText> LiveText(WindowObjectCallback onDraw) {
@@ -64,55 +57,11 @@ std::unique_ptr<WindowText> LiveText(WindowObjectCallback onDraw) {
     return std::make_unique<WindowText>("", std::move(description));
 }
 
-// Seconds summed over the group and all its sub-groups, in milliseconds.
-double TotalMilliseconds(const StopwatchTree& group) {
-    double seconds = 0.0;
-    for (const auto& [key, value] : group.values) {
-        seconds += value;
-    }
-    double milliseconds = seconds * kMillisecondsPerSecond;
-    for (const auto& [key, child] : group.groups) {
-        milliseconds += TotalMilliseconds(child);
-    }
-    return milliseconds;
-}
-
-// The C "%f" form: six decimals.
-std::string Fixed6(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    return text;
-}
-
 // The shortest decimal text that reads back to the same float.
 std::string Shortest(float value) {
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
-}
-
-// The stopwatch lines of a group, largest rounded share first.
-Objects StopwatchLines(const StopwatchTree& group, double totalMilliseconds) {
-    struct Line {
-        long long share;
-        std::string text;
-    };
-    std::vector<Line> lines;
-    for (const auto& [key, seconds] : group.values) {
-        const double milliseconds = seconds * kMillisecondsPerSecond;
-        const long long share =
-            totalMilliseconds == 0.0
-                ? 0
-                : static_cast<long long>(std::floor(milliseconds * 100.0 / totalMilliseconds + 0.5));
-        lines.push_back({share, key + ": " + Fixed6(milliseconds) + "ms (" + std::to_string(share) + "%)"});
-    }
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const Line& a, const Line& b) { return a.share > b.share; });
-    Objects texts;
-    for (Line& line : lines) {
-        texts.push_back(std::make_unique<WindowText>(line.text));
-    }
-    return texts;
 }
 
 // The engine's `dt` rather than the GUI's io.DeltaTime: it is the duration the stopwatch shares
@@ -141,13 +90,11 @@ std::unique_ptr<Window> CreatePerformanceWindow() {
         static_cast<WindowText&>(object).text = text;
     }));
     window->AddObject(FrameTimeGraph());
-    window->AddObject(Section({}, 0.0f, [](WindowObject& object) {
-        auto& section = static_cast<WindowSection&>(object);
+    // Built once: the header reads the registry's times and the frame's duration whenever it
+    // is drawn.
+    window->AddObject(std::make_unique<StopwatchDropdown>(StopwatchTimes(), kRootStopwatchName, [] {
         const Engine& engine = Engine::Instance();
-        const double reference = (engine.paused ? 0.0 : engine.dt) * kMillisecondsPerSecond;
-        section.children.clear();
-        section.children.push_back(
-            DebugSystem::CreateStopwatchDropdown(StopwatchTimes(), kRootStopwatchName, reference));
+        return (engine.paused ? 0.0 : engine.dt) * kMillisecondsPerSecond;
     }));
     return window;
 }
@@ -177,8 +124,9 @@ std::unique_ptr<Window> CreateInputWindow() {
     for (int value = kFirstShownInput; value <= kLastShownInput; ++value) {
         const auto input = static_cast<InputType>(value);
         inputs.push_back(LiveText([input, name = ShortName(input)](WindowObject& object) {
-            static_cast<WindowText&>(object).text =
-                name + ": " + (IsHeld(input) ? "Down" : "Up");
+            // Written over the old text, which keeps its storage.
+            static_cast<WindowText&>(object).text.assign(name).append(": ").append(
+                IsHeld(input) ? "Down" : "Up");
         }));
     }
     window->AddObject(std::make_unique<WindowDropdown>(kInputValuesLabel,
@@ -199,37 +147,6 @@ void Toggle(Window* window) {
 DebugSystem& DebugSystem::Instance() {
     static auto* system = new DebugSystem();
     return *system;
-}
-
-long long DebugSystem::ShareOf(double part, double total) {
-    // A total of 0 (the top header while paused, an empty group) has no shares to show.
-    if (total == 0.0) {
-        return 0;
-    }
-    return static_cast<long long>(part * 100.0 / total);
-}
-
-std::unique_ptr<WindowDropdown> DebugSystem::CreateStopwatchDropdown(const StopwatchTree& group,
-                                                                     const std::string& name,
-                                                                     double referenceMilliseconds) {
-    auto content = Section({}, kContentIndent, [&group](WindowObject& object) {
-        auto& section = static_cast<WindowSection&>(object);
-        const double total = TotalMilliseconds(group);
-        section.children = StopwatchLines(group, total);
-        for (const auto& [key, child] : group.groups) {
-            section.children.push_back(CreateStopwatchDropdown(child, key, total));
-        }
-    });
-    WindowObjectDescription description;
-    description.onDraw = [&group, name, referenceMilliseconds](WindowObject& object) {
-        const double total = TotalMilliseconds(group);
-        // After "###" stands the header's identity, so it stays open while its text changes.
-        static_cast<WindowDropdown&>(object).label =
-            name + ": " + Fixed6(total) + "ms (" +
-            std::to_string(ShareOf(total, referenceMilliseconds)) + "%)###" + name;
-    };
-    return std::make_unique<WindowDropdown>(name, std::move(content), DropdownCallback{},
-                                            std::move(description));
 }
 
 void DebugSystem::Initialize() {
