@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +33,7 @@
 #include "graphics/Texture.h"
 #include "physics/ColliderCircle.h"
 #include "physics/Transform.h"
+#include "engine/DataDirectories.h"
 #include "support/EnginePassTest.h"
 #include "support/GameTree.h"
 #include "support/ShutDownLists.h"
@@ -340,6 +342,36 @@ TEST_F(BatchedPictureTest, LightBordersGiveThePerDrawPicture) {
         entities.clear();
         ShutDownLists<Transform, Sprite, Emitter>();
     }
+}
+
+// A descriptor that asks for an instanced variant its sources cannot give: the shader still draws,
+// one sprite at a time, the failure named once in the trace; the stock shader's variant builds.
+TEST_F(BatchedPictureTest, AVariantThatDoesNotBuildLeavesTheShaderDrawnOneByOne) {
+    tree.WriteFile("Shaders/NoVariant.frag",
+                   std::string("#version 330 core\n#ifdef INSTANCED\n#error no instanced variant\n"
+                               "#endif\n") +
+                       (std::string(kFlatFragment).substr(std::string("#version 330 core\n").size())));
+    tree.WriteFile("Shaders/NoVariant.json",
+                   R"({"instanced": true, "vertex file": "Shaders/LightingShader.vert",
+                       "pixel file": "Shaders/NoVariant.frag"})");
+    const Shader* broken = GetShader("NoVariant.json");
+    EXPECT_GT(broken->program, 0);
+    EXPECT_TRUE(broken->instanced);
+    EXPECT_EQ(broken->instancedProgram, 0);
+    EXPECT_GT(GetShader("LightingShader.json")->instancedProgram, 0);
+    std::ifstream log(DataDirectory + "Trace_Log.txt");
+    const std::string trace((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(trace.find("NoVariant.json: Shaders/NoVariant.frag (instanced variant) does not compile"),
+              std::string::npos)
+        << trace;
+
+    for (int i = 0; i < 9; ++i) {
+        AddSprite("wall.png", "1x1Mesh.json", {-1200.0f + 300.0f * static_cast<float>(i), 0.0f},
+                  {400.0f, 400.0f}, 0.0f, {0.3f, 0.6f, 0.9f}, 0.2f,
+                  i % 3 == 1 ? "NoVariant.json" : "LightingShader.json");
+    }
+    AddLight({0.0f, 0.0f}, {1.0f, 0.8f, 0.5f}, 900.0f);
+    EXPECT_EQ(CompareBothWays("variant that does not build"), 0);
 }
 
 // The frame loop itself: component lists, the screen-space canvas and its HUD lettering, collider

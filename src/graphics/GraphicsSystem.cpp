@@ -133,7 +133,7 @@ void GraphicsSystem::DrawSprite(Transform& transform, const Shader& shader, cons
     // times the vertex colour's times (1 - alpha), and a fully opaque pixel replaces what it is
     // blended over.
     const bool opaque = alpha == 0.0f && mesh.opaqueRectangle && textureRecord != nullptr &&
-                        textureRecord->opaque && textureRecord->id == texture &&
+                        textureRecord->opaque &&
                         transform.matrix.m[1][0] == 0.0f && transform.matrix.m[0][1] == 0.0f;
     sprites.Add({shader.instancedProgram, mesh.vertexArray, mesh.VertexCount(), texture}, instance,
                 min, max, opaque);

@@ -2,11 +2,13 @@
 // Shader programs, built from a small JSON descriptor ("vertex file", "pixel file") under
 // ShadersDirectory and shared by name for the whole run. A descriptor with "instanced": true also
 // gets an instanced variant: the same sources built again with "#define INSTANCED 1" after their
-// "#version" line. That variant takes a sprite's world matrix, colour and alpha, texture offset
-// and the list of lights that reach it as per-instance attributes (locations 3 to 9, see
-// SpriteBatch), and places vertices by the world matrix alone: the sprite path may then draw a run
-// of sprites with one instanced draw, skip sprites outside the view and give each sprite only the
-// lights that reach its box. A program that fails to compile or link
+// "#version" line. That variant takes a sprite's world matrix, colour and alpha and texture offset
+// as per-instance attributes (locations 3 to 8, see SpriteBatch). Asking for it promises what the
+// stock shaders do, in both builds: vertices are placed by the world matrix alone, a light adds
+// nothing beyond its radius, and a pixel's alpha is the texture's times the vertex colour's times
+// (1 - alpha). The sprite path may then draw a run of sprites with instanced draws, skip sprites
+// outside the view, give each draw only the lights that reach what it draws, and leave out what
+// opaque sprites drawn later hide. A program that fails to compile or link
 // is cached with program 0 after its report (on standard output, and one trace error naming the
 // source that failed); a descriptor that is missing or malformed throws, its message naming the
 // descriptor's path (nothing is cached), and the caller's handler decides.
