@@ -91,6 +91,21 @@ std::array<Light, kLightCount> Lights() {
     return lights;
 }
 
+// The lights as the shader's three uniform arrays take them.
+struct LightUniforms {
+    std::vector<float> positions;
+    std::vector<float> colors;
+    std::vector<float> radii;
+
+    LightUniforms() {
+        for (const Light& light : Lights()) {
+            positions.insert(positions.end(), {light.position.x, light.position.y, 0.0f});
+            colors.insert(colors.end(), {light.color.x, light.color.y, light.color.z});
+            radii.push_back(light.radius);
+        }
+    }
+};
+
 void RunEngineFrames(benchmark::State& state, bool batching, Layout position) {
     BenchEngine* bench = BenchEngine::Get();
     if (bench == nullptr) {
@@ -185,14 +200,10 @@ void BM_FramePerDraw_Baseline(benchmark::State& state) {
     const GLint emitterRadii = glGetUniformLocation(program, "emitterRadii");
     const GLint numLights = glGetUniformLocation(program, "numLights");
 
-    std::vector<float> lightPositions;
-    std::vector<float> lightColors;
-    std::vector<float> lightRadii;
-    for (const Light& light : Lights()) {
-        lightPositions.insert(lightPositions.end(), {light.position.x, light.position.y, 0.0f});
-        lightColors.insert(lightColors.end(), {light.color.x, light.color.y, light.color.z});
-        lightRadii.push_back(light.radius);
-    }
+    const LightUniforms lightValues;
+    const std::vector<float>& lightPositions = lightValues.positions;
+    const std::vector<float>& lightColors = lightValues.colors;
+    const std::vector<float>& lightRadii = lightValues.radii;
     const Vector2 centre = graphics.camera.ViewCentre();
     const Vector3 camera{centre.x, centre.y, graphics.camera.position.z};
     // The baseline shows the same world area as the engine's camera over the same window.
@@ -307,15 +318,10 @@ void BM_Frame_Baseline(benchmark::State& state) {
     const GLint emitterRadii = glGetUniformLocation(program, "emitterRadii");
     const GLint numLights = glGetUniformLocation(program, "numLights");
 
-    const std::array<Light, kLightCount> lights = Lights();
-    std::vector<float> lightPositions;
-    std::vector<float> lightColors;
-    std::vector<float> lightRadii;
-    for (const Light& light : lights) {
-        lightPositions.insert(lightPositions.end(), {light.position.x, light.position.y, 0.0f});
-        lightColors.insert(lightColors.end(), {light.color.x, light.color.y, light.color.z});
-        lightRadii.push_back(light.radius);
-    }
+    const LightUniforms lightValues;
+    const std::vector<float>& lightPositions = lightValues.positions;
+    const std::vector<float>& lightColors = lightValues.colors;
+    const std::vector<float>& lightRadii = lightValues.radii;
     const Vector2 centre = graphics.camera.ViewCentre();
     const float halfWidth = graphics.camera.VisibleHalfWidth();
     const float halfHeight = graphics.camera.VisibleHalfHeight();
