@@ -42,6 +42,8 @@ void GraphicsSystem::Render() {
 }
 
 void GraphicsSystem::ShutDown() {
+    // Nothing queued may be drawn into the next window's context.
+    sprites.Discard();
     window.Close();
 }
 

@@ -183,6 +183,10 @@ void SpriteBatch::Flush(GlStateCache& glState, const LightArrays& lights,
             DrawRun(run, glState, lights, camera);
         }
     }
+    Discard();
+}
+
+void SpriteBatch::Discard() {
     runs.clear();
     larges.clear();
     instances.clear();

@@ -96,6 +96,8 @@ public:
     void Flush(GlStateCache& glState, const LightArrays& lights, const CameraMatrices& camera,
                int width, int height);
     bool Empty() const { return runs.empty(); }
+    // Forgets everything queued without drawing it (the window is going).
+    void Discard();
 
 private:
     struct Box {
