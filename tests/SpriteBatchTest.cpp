@@ -359,6 +359,9 @@ TEST_F(BatchedPictureTest, AVariantThatDoesNotBuildLeavesTheShaderDrawnOneByOne)
     EXPECT_TRUE(broken->instanced);
     EXPECT_EQ(broken->instancedProgram, 0);
     EXPECT_GT(GetShader("LightingShader.json")->instancedProgram, 0);
+    // Only a program that takes lights has large sprites drawn region by region.
+    EXPECT_TRUE(GetShader("LightingShader.json")->lit);
+    EXPECT_FALSE(GetShader("HudShader.json")->lit);
     std::ifstream log(DataDirectory + "Trace_Log.txt");
     const std::string trace((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(trace.find("NoVariant.json: Shaders/NoVariant.frag (instanced variant) does not compile"),

@@ -111,7 +111,7 @@ void GraphicsSystem::DrawSprite(Transform& transform, const Shader& shader, cons
     if (SpriteBatch::OutsideView(camera, min, max)) {
         return;
     }
-    if (shader.program > 0 &&
+    if (shader.lit &&
         LitRegions::Wanted(camera, lights, window.width, window.height, min, max)) {
         sprites.AddLarge({{shader.program, mesh.vertexArray, mesh.VertexCount(), texture},
                           transform.matrix,

@@ -106,6 +106,11 @@ GLuint CompileStage(const Shader& record, GLenum stage, const std::string& path,
     return shader;
 }
 
+bool TakesLights(int program) {
+    return program > 0 &&
+           glGetUniformLocation(static_cast<GLuint>(program), "numLights") != -1;
+}
+
 }  // namespace
 
 std::unique_ptr<Shader> LoadShader(const std::string& name) {
@@ -129,6 +134,7 @@ std::unique_ptr<Shader> LoadShader(const std::string& name) {
     shader->vertexVersion = VersionOf(shader->vertexFile);
     shader->pixelVersion = VersionOf(shader->pixelFile);
     shader->program = CompileShaderProgram(*shader);
+    shader->lit = TakesLights(shader->program);
     if (shader->instanced && shader->program > 0) {
         shader->instancedProgram = CompileShaderProgram(*shader, true);
     }
@@ -212,6 +218,7 @@ ReloadResult ReloadShaders(const std::string& file) {
             rebuilt.vertexVersion = shader->vertexVersion;
             rebuilt.pixelVersion = shader->pixelVersion;
             rebuilt.program = CompileShaderProgram(rebuilt);
+            rebuilt.lit = TakesLights(rebuilt.program);
             rebuilt.instancedProgram = rebuilt.instanced && rebuilt.program > 0
                                            ? CompileShaderProgram(rebuilt, true)
                                            : 0;

@@ -26,6 +26,9 @@ struct Shader {
     // asked for or did not build (the sprites are then drawn one by one with `program`).
     bool instanced = false;
     int instancedProgram = 0;
+    // Whether `program` takes the frame's lights (has "numLights"): only then is a large sprite
+    // worth drawing region by region with the lights that reach each region.
+    bool lit = false;
     std::string vertexFile;
     std::string pixelFile;
     // The name it was requested under (the cache key).
