@@ -110,18 +110,19 @@ TEST_F(FrameLoopTest, UnpausedUpdatesAreTicksOfOneLengthThatKeepTheClocksPace) {
         float start = 0.0f;
         int frames = 0;
         int ticksAtStall = 0;
-        // The time each frame after the first gave the clock: its duration, or for a frame longer
-        // than the ticks one frame may run (the stall, and any frame a loaded machine stretches
-        // as far), only those ticks' time, the rest being dropped.
+        // The time each frame gave the clock: its duration, or for a frame longer than the ticks
+        // one frame may run (the stall, and any frame a loaded machine stretches as far), only
+        // those ticks' time, the rest being dropped. The first frame counts too: after a restart
+        // its step covers the shutdown and the new pass's start, which on a loaded machine is
+        // worth ticks of its own.
         double played = 0.0;
         probe.onRender = [&] {
             ++frames;
             if (frames == 1) {
                 start = engine.totalTime;
-            } else {
-                played += std::min(static_cast<double>(engine.dt),
-                                   static_cast<double>(TickClock::kMaxTicksPerFrame * tick));
             }
+            played += std::min(static_cast<double>(engine.dt),
+                               static_cast<double>(TickClock::kMaxTicksPerFrame * tick));
             std::this_thread::sleep_for(delay);
             if (frames == 12) {
                 ticksAtStall = static_cast<int>(probe.updateSteps.size());
@@ -137,6 +138,8 @@ TEST_F(FrameLoopTest, UnpausedUpdatesAreTicksOfOneLengthThatKeepTheClocksPace) {
         program.RunEnginePasses([&] {
             engine.RegisterSystem(&probe);
             engine.paused = false;
+            // A slow start: after the restart, the first frame's step covers it.
+            std::this_thread::sleep_for(100ms);
         });
         ASSERT_FALSE(probe.updateSteps.empty());
         for (const float step : probe.updateSteps) {
