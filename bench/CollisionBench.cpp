@@ -1,5 +1,6 @@
 // The collision pass (ColliderSystem::Update) against the straightforward all-pairs pass it must
-// reproduce report for report (testbed/AllPairsCollisionPass.h), on the same scene: N moving
+// reproduce report for report (testbed/AllPairsCollisionPass.h), followed by the wall steps
+// (the baseline's visiting every segment of the wall for every circle), on the same scene: N moving
 // circle colliders, half of them solid, in two update layers, inside a tile map's solid wall
 // outline. Between passes (untimed) every circle moves by its velocity and turns back at the
 // map's edge; both sides see the same frames, since both passes push bodies out alike. Colliders
@@ -147,10 +148,14 @@ void EnginePass() {
 
 void AllPairsPass() {
     // The engine's steps that keep bodies out of walls run around either pass.
+    ColliderSystem& system = ColliderSystem::Instance();
     ColliderSystem::KeepBodiesOutOfWalls();
     RunAllPairsCollisionPass();
     ColliderSystem::KeepBodiesOutOfWalls();
-    ColliderSystem::SettleAgainstWalls();
+    // Every circle at every wall segment, as the engine's grids must reproduce.
+    system.segmentGrids = false;
+    system.SettleAgainstWalls();
+    system.segmentGrids = true;
 }
 
 void BM_Collision_Engine(benchmark::State& state) {

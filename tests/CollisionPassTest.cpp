@@ -5,8 +5,10 @@
 // They cover dense crowds of solid circles (whose push-outs make contacts the pass meets later),
 // big pushes that carry a body across many grid cells, all five layers, walls and other lines,
 // rectangles, hierarchies with rotated and non-uniformly scaled parents, colliders that cannot be
-// placed, values far outside the crowd, and handlers that move other entities or change their
-// own shapes (radius, centre offset, a line's vertices) during the pass.
+// placed, values far outside the crowd, handlers that move other entities or change their own
+// shapes (radius, centre offset, a line's vertices) during the pass, and lines carried along by
+// the circles that walls push out. The wall steps after the pass are compared the same way: the
+// engine's segment grids against every segment.
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,9 @@ struct Recipe {
     int giants = 0;
     // Circles on child entities (some on grandchildren) of moving, rotated, scaled parents.
     int children = 0;
+    // Solid lines on child entities of solid circles: pushing the circle out of a wall carries
+    // its lines along, in the middle of the wall steps.
+    int ridingLines = 0;
     // Colliders without a Transform or an entity, zero and negative radii, a pointer-named
     // circle, a line without segments, rectangles, one body far away and one huge circle.
     bool oddities = false;
@@ -216,6 +221,9 @@ protected:
         }
         for (int i = 0; i < recipe.lineSoups; ++i) {
             AddLineSoup(recipe);
+        }
+        for (int i = 0; i < recipe.ridingLines; ++i) {
+            AddRidingLine(recipe);
         }
         if (recipe.oddities) {
             AddOddities(recipe);
@@ -404,6 +412,17 @@ private:
         AddLine(entity, std::move(vertices), Chance(0.5f), Pick(recipe));
     }
 
+    void AddRidingLine(const Recipe& recipe) {
+        Entity* rider = roots[Index(static_cast<std::size_t>(recipe.circles))].get();
+        Entity& child = NewEntity({Uniform(-20, 20), Uniform(-20, 20)});
+        rider->AddChild(&child);
+        std::vector<Vector2> vertices;
+        for (int i = 0; i < 6; ++i) {
+            vertices.push_back({Uniform(-30, 30), Uniform(-30, 30)});
+        }
+        AddLine(child, std::move(vertices), true, Pick(recipe));
+    }
+
     void AddOddities(const Recipe& recipe) {
         // A circle whose entity has no Transform, and one without an entity at all.
         auto* bare = new Entity("bare");
@@ -511,12 +530,17 @@ void EnginePass() {
     ColliderSystem::Instance().Update(0.0f);
 }
 
-// The engine's steps around its pass, with every pair tested in between.
+// The engine's steps around its pass, with every pair tested in between and every circle
+// settled against every segment of every wall.
 void AllPairsPass() {
+    ColliderSystem& system = ColliderSystem::Instance();
     ColliderSystem::KeepBodiesOutOfWalls();
     RunAllPairsCollisionPass();
     ColliderSystem::KeepBodiesOutOfWalls();
-    ColliderSystem::SettleAgainstWalls();
+    // Every circle at every wall segment, as the engine's grids must reproduce.
+    system.segmentGrids = false;
+    system.SettleAgainstWalls();
+    system.segmentGrids = true;
 }
 
 // Where two journals first part, for a readable failure.
@@ -596,6 +620,18 @@ const Recipe kRecipes[] = {
      .layers = kAllLayers,
      .solidShare = 0.9f,
      .children = 120,
+     .expectsNewContacts = true},
+    {.name = "walls among lines riding on solid circles",
+     .seeds = {23, 24},
+     .circles = 250,
+     .spread = 350,
+     .minRadius = 8,
+     .maxRadius = 25,
+     .layers = kTwoLayers,
+     .solidShare = 1.0f,
+     .walls = true,
+     .lineSoups = 6,
+     .ridingLines = 30,
      .expectsNewContacts = true},
     {.name = "oddities",
      .seeds = {17, 18},

@@ -39,15 +39,20 @@ Transform* Collider::OwnerTransform() const {
     return owner != nullptr ? owner->GetComponent<Transform>() : nullptr;
 }
 
+bool Collider::RespondsTo(const Collider* other) const {
+    if (other == nullptr || !isSolid || !other->isSolid || !active || !other->active) {
+        return false;
+    }
+    const Transform* mine = OwnerTransform();
+    return mine != nullptr && !mine->isStatic && other->OwnerTransform() != nullptr;
+}
+
 void Collider::OnCollision(Collider* other) {
-    if (other == nullptr || !isSolid || !other->isSolid) {
+    if (!RespondsTo(other)) {
         return;
     }
     Transform* mine = OwnerTransform();
     Transform* theirs = other->OwnerTransform();
-    if (mine == nullptr || theirs == nullptr || mine->isStatic) {
-        return;
-    }
     for (int step = 0; step < kMaxPushOutSteps && active && other->active; ++step) {
         if (!ColliderSystem::PairTouches(this, other)) {
             return;

@@ -40,6 +40,10 @@ public:
     // The push-out response: while both colliders are solid and active and still touch, moves
     // this collider's entity away from the other in fixed steps. Static entities never move.
     void OnCollision(Collider* other) override;
+    // Whether OnCollision(other) can move this collider's entity at all: both colliders solid
+    // and active, both placed, this one's entity not static. When not, the response does nothing,
+    // not even a test.
+    bool RespondsTo(const Collider* other) const;
     // A plain Collider reads and writes only the "base collider" object.
     void FromJson(const nlohmann::json& data) override;
     nlohmann::json ToJson() const override;

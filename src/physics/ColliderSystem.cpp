@@ -236,21 +236,57 @@ void ColliderSystem::KeepBodiesOutOfWalls() {
 }
 
 void ColliderSystem::SettleAgainstWalls() {
-    const auto& lineLayers = ComponentListSystem<ColliderLine>::Instance().Layers();
+    // Nothing here tells a handler, so the lists and the lines' solidity hold still throughout.
+    walls.clear();
+    for (const auto& lines : ComponentListSystem<ColliderLine>::Instance().Layers()) {
+        for (ColliderLine* line : lines) {
+            if (line->isSolid) {
+                walls.push_back({line});
+            }
+        }
+    }
+    if (wallGrids.size() < walls.size()) {
+        wallGrids.resize(walls.size());
+    }
     for (const auto& circles : ComponentListSystem<ColliderCircle>::Instance().Layers()) {
         for (ColliderCircle* circle : circles) {
             if (!circle->isSolid || circle->owner == nullptr) {
                 continue;
             }
-            for (const auto& lines : lineLayers) {
-                for (ColliderLine* line : lines) {
-                    if (line->isSolid && line->owner != circle->owner) {
-                        circle->Collider::OnCollision(line);
-                    }
+            for (std::size_t wall = 0; wall < walls.size(); ++wall) {
+                ColliderLine* line = walls[wall].line;
+                if (line->owner != circle->owner &&
+                    (!segmentGrids || MayPushOutOfWall(*circle, wall))) {
+                    circle->Collider::OnCollision(line);
                 }
             }
         }
     }
+}
+
+bool ColliderSystem::MayPushOutOfWall(ColliderCircle& circle, std::size_t wall) {
+    ColliderLine& line = *walls[wall].line;
+    // The response would return before its first test: skipping it changes nothing, not even
+    // the line's recorded segment.
+    if (!circle.RespondsTo(&line)) {
+        return false;
+    }
+    WallSegmentGrid& grid = wallGrids[wall];
+    // A push-out moves lines on the pushed entity's children along with it.
+    if (!walls[wall].built || !grid.Matches(line)) {
+        walls[wall].filed = grid.Build(line);
+        walls[wall].built = true;
+    }
+    const std::optional<Placement> round = Place(circle, circle.relativePos);
+    if (!walls[wall].filed || !round) {
+        return true;
+    }
+    // The response's first test, at the segments that can touch the circle: whether it touches
+    // and, when it does, the segment it records, are those of testing every segment.
+    grid.SegmentsMeeting(WallSegmentGrid::CircleBox(round->centre,
+                                                    round->scaleFactor * circle.radius),
+                         nearSegments);
+    return !nearSegments.empty() && CircleTouchesLineSegments(&circle, &line, nearSegments);
 }
 
 void ColliderSystem::ReportCollision(Collider* a, Collider* b) {

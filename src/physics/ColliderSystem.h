@@ -14,6 +14,7 @@
 #include "engine/Vector2.h"
 #include "physics/ColliderLine.h"
 #include "physics/CollisionPass.h"
+#include "physics/WallSegmentGrid.h"
 
 class Collider;
 class ColliderCircle;
@@ -73,8 +74,13 @@ public:
     // pushed across).
     static void KeepBodiesOutOfWalls();
     // Every solid circle still touching a solid line is pushed out of it: after every other
-    // response of the pass, so walls win over a crowd pushing a body.
-    static void SettleAgainstWalls();
+    // response of the pass, so walls win over a crowd pushing a body. A circle is tested only at
+    // the segments near it (WallSegmentGrid), with the same result as testing every segment.
+    void SettleAgainstWalls();
+
+    // Off, SettleAgainstWalls tests every circle at every segment of every solid line, the
+    // straightforward way that tests and benchmarks compare the grids against.
+    bool segmentGrids = true;
 
 private:
     ColliderSystem() = default;
@@ -85,6 +91,22 @@ private:
     // the start of the tick. Whether the body was moved back.
     static bool KeepOutOfWall(ColliderCircle& circle, Vector2 from, Transform& transform,
                               ColliderLine& line);
+
+    // Whether the response of `circle` to the solid line `walls[wall]` can do anything: the
+    // circle responds to lines, and it touches one of the segments near it.
+    bool MayPushOutOfWall(ColliderCircle& circle, std::size_t wall);
+
+    // The solid lines of the current SettleAgainstWalls, in list order, each with its grid,
+    // built when a circle first comes near the line (and again if the line moved meanwhile).
+    struct Wall {
+        ColliderLine* line = nullptr;
+        bool built = false;
+        // The grid could place the segments; when not, every segment is tested.
+        bool filed = false;
+    };
+    std::vector<Wall> walls;
+    std::vector<WallSegmentGrid> wallGrids;
+    std::vector<std::size_t> nearSegments;
 
     // The components being told, copied out of the entity's map first: a handler that adds a
     // component to its entity must not rehash the map under the loop. Reused between reports.

@@ -15,11 +15,6 @@
 
 namespace {
 
-// The pair tests work in single precision; a box grown by this share of the magnitudes involved
-// (about 500 times the rounding of one float operation) holds every point a test can find
-// touching, however its rounding falls.
-constexpr double kRelativeSlack = 1.0 / 65536.0;
-constexpr double kAbsoluteSlack = 1.0 / 1024.0;
 // A circle covering more cells than this is tested against everything instead: the cell size
 // follows the typical circle, and a rare big one is cheaper to test everywhere than to list.
 constexpr std::size_t kMostCellsOfACircle = 64;
@@ -35,15 +30,6 @@ constexpr double kHighQuantile = 0.995;
 
 bool IsFinite(double value) {
     return std::isfinite(value);
-}
-
-bool IsFinite(const double (&values)[4]) {
-    return IsFinite(values[0]) && IsFinite(values[1]) && IsFinite(values[2]) &&
-           IsFinite(values[3]);
-}
-
-double Slack(double magnitude, double extent) {
-    return (magnitude + extent) * kRelativeSlack + kAbsoluteSlack;
 }
 
 double Quantile(std::vector<double>& values, double share) {
@@ -221,14 +207,11 @@ CollisionPass::Reach CollisionPass::Measure(const Body& body, std::vector<Box>& 
         const Vector2 centre = transform->GetWorldPosition() + body.circle->relativePos;
         // A negative radius still reaches that far: the tests square the sum of the radii.
         const double reach = std::abs(static_cast<double>(factor * body.circle->radius));
-        const double x = centre.x;
-        const double y = centre.y;
-        const double half = reach + Slack(std::max(std::abs(x), std::abs(y)), reach);
-        const double edges[4] = {x - half, y - half, x + half, y + half};
-        if (!IsFinite(edges)) {
+        const Box box = ContactBox::Around(centre, centre, reach);
+        if (!box.IsFinite()) {
             return Reach::kEverywhere;
         }
-        bounds = {edges[0], edges[1], edges[2], edges[3]};
+        bounds = box;
         boxList.push_back(bounds);
         return Reach::kCells;
     }
@@ -238,21 +221,12 @@ CollisionPass::Reach CollisionPass::Measure(const Body& body, std::vector<Box>& 
     const std::vector<Vector2>& vertices = line.vertices;
     const std::size_t first = boxList.size();
     for (std::size_t i = 0; i + 1 < vertices.size(); i += 2) {
-        const Vector2 a = centre + vertices[i] * scale.x;
-        const Vector2 b = centre + vertices[i + 1] * scale.y;
-        const double minX = std::min<double>(a.x, b.x);
-        const double minY = std::min<double>(a.y, b.y);
-        const double maxX = std::max<double>(a.x, b.x);
-        const double maxY = std::max<double>(a.y, b.y);
-        const double magnitude =
-            std::max({std::abs(minX), std::abs(minY), std::abs(maxX), std::abs(maxY)});
-        const double slack = Slack(magnitude, std::max(maxX - minX, maxY - minY));
-        const double edges[4] = {minX - slack, minY - slack, maxX + slack, maxY + slack};
-        if (!IsFinite(edges)) {
+        const Box box = ContactBox::Around(centre + vertices[i] * scale.x,
+                                           centre + vertices[i + 1] * scale.y, 0.0);
+        if (!box.IsFinite()) {
             boxList.resize(first);
             return Reach::kEverywhere;
         }
-        const Box box{edges[0], edges[1], edges[2], edges[3]};
         if (boxList.size() == first) {
             bounds = box;
         } else {

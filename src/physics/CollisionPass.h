@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/Vector2.h"
+#include "physics/ContactBox.h"
 
 class Collider;
 class ColliderCircle;
@@ -53,12 +54,7 @@ private:
         kNowhere,     // nowhere: a line without segments
     };
 
-    struct Box {
-        double minX;
-        double minY;
-        double maxX;
-        double maxY;
-    };
+    using Box = ContactBox;
     static bool Disjoint(const Box& a, const Box& b);
 
     // Cells from (firstColumn, firstRow) to (lastColumn, lastRow), inclusive.
