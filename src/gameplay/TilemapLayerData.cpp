@@ -96,7 +96,9 @@ std::string Inflate(const std::string& packed, int windowBits, std::size_t expec
     const int result = inflate(&stream, Z_FINISH);
     const std::string message = stream.msg != nullptr ? stream.msg : "";
     const std::size_t leftOver = stream.avail_in;
-    bytes.resize(bytes.size() - stream.avail_out);
+    // Cut to what was written. Not resize: GCC 12 cannot rule out its growing path here and
+    // warns of a memset past any object's size.
+    bytes.erase(bytes.size() - stream.avail_out);
     inflateEnd(&stream);
     if (result == Z_STREAM_END && leftOver != 0) {
         throw TilemapFileError(problem + ": " + std::to_string(leftOver) +
