@@ -11,14 +11,12 @@
 
 #include <array>
 #include <functional>
-#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "engine/Matrix4.h"
-#include "entities/ComponentListSystem.h"
 #include "entities/Entity.h"
 #include "graphics/Emitter.h"
 #include "graphics/GraphicsSystem.h"
@@ -29,7 +27,7 @@
 #include "graphics/Texture.h"
 #include "physics/Transform.h"
 #include "support/GameTree.h"
-#include "support/WindowTest.h"
+#include "support/SpriteSceneTest.h"
 #include "tools/IMGUISystem.h"
 
 namespace {
@@ -70,62 +68,20 @@ std::ostream& operator<<(std::ostream& out, const Pixel& pixel) {
     return out << "(" << pixel.r << ", " << pixel.g << ", " << pixel.b << ")";
 }
 
-// What a sprite is drawn with.
-struct Look {
-    const char* texture;
-    const char* mesh;
-    const char* shader;
-    Vector3 color;
-};
-
-class DrawStateTest : public WindowTest {
+class DrawStateTest : public SpriteSceneTest {
 protected:
+    using Look = SpriteLook;
+
     void SetUp() override {
-        WindowTest::SetUp();
+        SpriteSceneTest::SetUp();
         tree.WriteFile("Shaders/Flat.frag", kFlatFragment);
         tree.WriteFile("Shaders/FlatShader.json",
                        R"({"vertex file": "Shaders/LightingShader.vert",
                            "pixel file": "Shaders/Flat.frag"})");
     }
 
-    void TearDown() override {
-        entities.clear();
-        ShutDownLists<Transform, Sprite, Emitter>();
-        WindowTest::TearDown();
-    }
-
     Sprite& AddSprite(const Look& look, Vector2 position, Vector2 scale = {160.0f, 160.0f}) {
-        auto entity = std::make_unique<Entity>("Test");
-        auto* transform = new Transform();
-        transform->SetPosition(position);
-        transform->SetScale(scale);
-        entity->AddComponent(transform);
-        auto* sprite = new Sprite();
-        sprite->texture = GetTexture(look.texture);
-        sprite->mesh = GetMesh(look.mesh);
-        sprite->shader = GetShader(look.shader);
-        sprite->color = look.color;
-        entity->AddComponent(sprite);
-        entities.push_back(std::move(entity));
-        return *sprite;
-    }
-
-    Emitter& AddEmitter(Vector2 position, Vector3 color, float radius) {
-        auto entity = std::make_unique<Entity>("Lamp");
-        auto* transform = new Transform();
-        transform->SetPosition(position);
-        entity->AddComponent(transform);
-        auto* emitter = new Emitter();
-        emitter->color = color;
-        emitter->radius = radius;
-        entity->AddComponent(emitter);
-        entities.push_back(std::move(entity));
-        return *emitter;
-    }
-
-    void CompileLights() {
-        ComponentListSystem<Emitter>::Instance().FlushPending();
-        graphics.CompileEmitters(ComponentListSystem<Emitter>::Instance().Layers());
+        return SpriteSceneTest::AddSprite(look, position, scale);
     }
 
     // The pixel at a world point, with the camera at the origin: 3 world units a pixel both ways.
@@ -162,7 +118,6 @@ protected:
     }
 
     GameTree tree;
-    std::vector<std::unique_ptr<Entity>> entities;
 };
 
 TEST_F(DrawStateTest, InterleavedTexturesMeshesAndShadersDrawAsEachDrawsAlone) {
@@ -175,7 +130,7 @@ TEST_F(DrawStateTest, InterleavedTexturesMeshesAndShadersDrawAsEachDrawsAlone) {
         {"milk.png", "1x1Mesh.json", "FlatShader.json", {1.0f, 0.0f, 0.0f}},
         {"wall.png", "Sheet2x4Mesh.json", "FlatShader.json", {0.0f, 0.0f, 1.0f}},
     };
-    AddEmitter({0.0f, 0.0f}, {1.0f, 0.5f, 0.2f}, 2500.0f);
+    AddLight({0.0f, 0.0f}, {1.0f, 0.5f, 0.2f}, 2500.0f);
     CompileLights();
     // Each look twice, in two rounds, so every draw follows a draw of another look.
     struct Drawn {
@@ -261,8 +216,8 @@ TEST_F(DrawStateTest, DrawsAfterOtherOpenGlCodeBindWhatTheyNeed) {
 // batching off, sets its values as uniforms.
 TEST_F(DrawStateTest, ProgramsHoldTheLastDrawsUniformValues) {
     graphics.batching = false;
-    Emitter& red = AddEmitter({-300.0f, 40.0f}, {1.0f, 0.0f, 0.0f}, 500.0f);
-    AddEmitter({700.0f, -20.0f}, {0.0f, 0.5f, 1.0f}, 250.0f);
+    Emitter& red = AddLight({-300.0f, 40.0f}, {1.0f, 0.0f, 0.0f}, 500.0f);
+    AddLight({700.0f, -20.0f}, {0.0f, 0.5f, 1.0f}, 250.0f);
     CompileLights();
     Sprite& first =
         AddSprite({"milk.png", "1x1Mesh.json", "LightingShader.json", {0.2f, 0.4f, 0.6f}},

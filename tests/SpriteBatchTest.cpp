@@ -14,13 +14,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "entities/ComponentListSystem.h"
 #include "entities/Entity.h"
 #include "gameplay/Hud.h"
 #include "graphics/Canvas.h"
@@ -37,7 +35,7 @@
 #include "support/EnginePassTest.h"
 #include "support/GameTree.h"
 #include "support/ShutDownLists.h"
-#include "support/WindowTest.h"
+#include "support/SpriteSceneTest.h"
 
 namespace {
 
@@ -111,66 +109,30 @@ std::string SafeName(std::string text) {
 }
 
 // Sprites and lights drawn straight through the sprite path, as a component list draws them.
-class BatchedPictureTest : public WindowTest {
+class BatchedPictureTest : public SpriteSceneTest {
 public:
     void SetUp() override {
-        WindowTest::SetUp();
+        SpriteSceneTest::SetUp();
         tree.WriteFile("Shaders/Flat.frag", kFlatFragment);
         tree.WriteFile("Shaders/FlatShader.json",
                        R"({"vertex file": "Shaders/LightingShader.vert",
                            "pixel file": "Shaders/Flat.frag"})");
     }
 
-    void TearDown() override {
-        graphics.batching = true;
-        entities.clear();
-        ShutDownLists<Transform, Sprite, Emitter>();
-        WindowTest::TearDown();
-    }
-
     Sprite& AddSprite(const char* texture, const char* mesh, Vector2 position, Vector2 scale,
                       float degrees = 0.0f, Vector3 color = {1.0f, 1.0f, 1.0f},
                       float alpha = 0.0f, const char* shader = "LightingShader.json") {
-        auto entity = std::make_unique<Entity>("Sprite");
-        auto* transform = new Transform();
-        transform->SetPosition(position);
-        transform->SetScale(scale);
-        transform->SetRotation(degrees);
-        entity->AddComponent(transform);
-        auto* sprite = new Sprite();
-        sprite->texture = GetTexture(texture);
-        sprite->mesh = GetMesh(mesh);
-        sprite->shader = GetShader(shader);
-        sprite->color = color;
-        sprite->alpha = alpha;
-        entity->AddComponent(sprite);
-        entities.push_back(std::move(entity));
-        return *sprite;
+        return SpriteSceneTest::AddSprite({texture, mesh, shader, color, alpha}, position, scale,
+                                          degrees);
     }
 
-    void AddLight(Vector2 position, Vector3 color, float radius) {
-        auto entity = std::make_unique<Entity>("Lamp");
-        auto* transform = new Transform();
-        transform->SetPosition(position);
-        entity->AddComponent(transform);
-        auto* emitter = new Emitter();
-        emitter->color = color;
-        emitter->radius = radius;
-        entity->AddComponent(emitter);
-        entities.push_back(std::move(entity));
-    }
+    // Public: the cases' builders take the fixture by reference.
+    using SpriteSceneTest::AddLight;
 
     Picture Draw(bool batching) {
         graphics.batching = batching;
-        ComponentListSystem<Emitter>::Instance().FlushPending();
-        graphics.CompileEmitters(ComponentListSystem<Emitter>::Instance().Layers());
-        graphics.StartDrawing();
-        for (const auto& entity : entities) {
-            if (Sprite* sprite = entity->GetComponent<Sprite>()) {
-                sprite->Render();
-            }
-        }
-        graphics.FlushSprites();
+        CompileLights();
+        DrawSprites();
         return Picture::OfFramebuffer();
     }
 
@@ -187,7 +149,6 @@ public:
     }
 
     GameTree tree;
-    std::vector<std::unique_ptr<Entity>> entities;
 };
 
 // Textures, meshes, alpha, animation frames, rotation and overlap interleaved with a user's

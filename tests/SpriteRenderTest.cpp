@@ -6,7 +6,6 @@
 
 #include <array>
 
-#include "entities/ComponentListSystem.h"
 #include "entities/Entity.h"
 #include "graphics/DebugDrawSystem.h"
 #include "graphics/Emitter.h"
@@ -16,7 +15,7 @@
 #include "graphics/Texture.h"
 #include "physics/Transform.h"
 #include "support/GameTree.h"
-#include "support/WindowTest.h"
+#include "support/SpriteSceneTest.h"
 
 namespace {
 
@@ -27,29 +26,8 @@ struct Pixel {
     int Brightness() const { return r + g + b; }
 };
 
-class SpriteRenderTest : public WindowTest {
+class SpriteRenderTest : public SpriteSceneTest {
 protected:
-    void TearDown() override {
-        entities.clear();
-        ShutDownLists<Transform, Sprite, Emitter>();
-        WindowTest::TearDown();
-    }
-
-    Entity& AddEntity(Vector2 position, Vector2 scale, Entity* parent = nullptr) {
-        auto entity = std::make_unique<Entity>("Test");
-        auto* transform = new Transform();
-        entity->AddComponent(transform);
-        transform->SetPosition(position);
-        transform->SetScale(scale);
-        Entity& added = *entity;
-        if (parent != nullptr) {
-            parent->AddChild(entity.release());
-        } else {
-            entities.push_back(std::move(entity));
-        }
-        return added;
-    }
-
     // A sprite tinted pure `color` over the stock texture.
     Sprite& AddSprite(Entity& entity, Vector3 color) {
         auto* sprite = new Sprite();
@@ -66,22 +44,6 @@ protected:
         return *emitter;
     }
 
-    void CompileLights() {
-        ComponentListSystem<Emitter>::Instance().FlushPending();
-        graphics.CompileEmitters(ComponentListSystem<Emitter>::Instance().Layers());
-    }
-
-    // Clears, draws every sprite, and leaves the frame in the back buffer for reading.
-    void DrawFrame() {
-        graphics.StartDrawing();
-        for (const auto& entity : entities) {
-            if (Sprite* sprite = entity->GetComponent<Sprite>()) {
-                sprite->Render();
-            }
-        }
-        graphics.FlushSprites();
-    }
-
     // Window pixel with the origin at the top left, as the window-to-world rule counts.
     static Pixel ReadPixel(int x, int y) {
         std::array<unsigned char, 4> rgba{};
@@ -91,14 +53,13 @@ protected:
     }
 
     GameTree tree;
-    std::vector<std::unique_ptr<Entity>> entities;
 };
 
 TEST_F(SpriteRenderTest, SpriteAppearsWhereTheCameraRulePlacesIt) {
     Entity& red = AddEntity({0.0f, 0.0f}, {200.0f, 200.0f});
     AddSprite(red, {1.0f, 0.0f, 0.0f});
     CompileLights();
-    DrawFrame();
+    DrawSprites();
     const Pixel centre = ReadPixel(540, 360);
     EXPECT_GT(centre.r, 30);
     EXPECT_EQ(centre.g, 0);
@@ -109,14 +70,14 @@ TEST_F(SpriteRenderTest, SpriteAppearsWhereTheCameraRulePlacesIt) {
 
     // Moving the camera 1000 units right moves the sprite 333 pixels left.
     graphics.camera.position = {1000.0f, 0.0f, 1.0f};
-    DrawFrame();
+    DrawSprites();
     EXPECT_EQ(ReadPixel(540, 360).Brightness(), 0);
     EXPECT_GT(ReadPixel(540 - 333, 360).r, 30);
 
     // World (1620, 1080) is the top-right corner with the camera at the origin.
     graphics.camera.position = {0.0f, 0.0f, 1.0f};
     red.GetComponent<Transform>()->SetPosition({1620.0f, 1080.0f});
-    DrawFrame();
+    DrawSprites();
     EXPECT_GT(ReadPixel(1079, 0).r, 30);
     EXPECT_EQ(ReadPixel(1079, 719).Brightness(), 0);
     EXPECT_EQ(ReadPixel(540, 360).Brightness(), 0);
@@ -196,7 +157,7 @@ TEST_F(SpriteRenderTest, LitSpriteIsBrighterNearTheLight) {
     Entity& lamp = AddEntity({-1000.0f, 0.0f}, {1.0f, 1.0f});
     AddEmitter(lamp, {1.0f, 0.6f, 0.2f}, 900.0f);
     CompileLights();
-    DrawFrame();
+    DrawSprites();
     // World x -1000 is pixel 207; +1000 is pixel 873.
     const Pixel nearLight = ReadPixel(207, 360);
     const Pixel farFromLight = ReadPixel(873, 360);

@@ -111,6 +111,15 @@ bool TakesLights(int program) {
            glGetUniformLocation(static_cast<GLuint>(program), "numLights") != -1;
 }
 
+// Builds the record's programs from its sources as they stand: the per-draw one and, when the
+// descriptor asks for it and the first builds, the instanced variant (0 where one does not build).
+void BuildPrograms(Shader& shader) {
+    shader.program = CompileShaderProgram(shader);
+    shader.lit = TakesLights(shader.program);
+    shader.instancedProgram =
+        shader.instanced && shader.program > 0 ? CompileShaderProgram(shader, true) : 0;
+}
+
 }  // namespace
 
 std::unique_ptr<Shader> LoadShader(const std::string& name) {
@@ -133,11 +142,7 @@ std::unique_ptr<Shader> LoadShader(const std::string& name) {
     shader->name = name;
     shader->vertexVersion = VersionOf(shader->vertexFile);
     shader->pixelVersion = VersionOf(shader->pixelFile);
-    shader->program = CompileShaderProgram(*shader);
-    shader->lit = TakesLights(shader->program);
-    if (shader->instanced && shader->program > 0) {
-        shader->instancedProgram = CompileShaderProgram(*shader, true);
-    }
+    BuildPrograms(*shader);
     ++loadCount;
     return shader;
 }
@@ -217,11 +222,7 @@ ReloadResult ReloadShaders(const std::string& file) {
             held = version;
             rebuilt.vertexVersion = shader->vertexVersion;
             rebuilt.pixelVersion = shader->pixelVersion;
-            rebuilt.program = CompileShaderProgram(rebuilt);
-            rebuilt.lit = TakesLights(rebuilt.program);
-            rebuilt.instancedProgram = rebuilt.instanced && rebuilt.program > 0
-                                           ? CompileShaderProgram(rebuilt, true)
-                                           : 0;
+            BuildPrograms(rebuilt);
         } else {
             continue;
         }
