@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -101,23 +102,35 @@ protected:
 TEST_F(PlayEndToEndTest, MenuStartsTheLevelWhereThePlayerMovesFiresAndClearsItToTheNextLevel) {
     WriteArena(1500.0, 20.0);
     ASSERT_TRUE(run.StartOn("MenuScene.json"));
-    // Away from the buttons: the X server starts the pointer in the middle of its screen, which
-    // falls on the Start button's corner. Once every hover has ended, nothing is lit.
+    // The menu with nothing hovered, for the Start button's lit picture to differ from. The X
+    // server starts its pointer in the middle of its screen, on the Start button's corner, and
+    // the game may see it there at any point of its first frames. So the pointer is first held on
+    // the button until the game has seen it there, then taken away until that hover has ended:
+    // from then on nothing is lit.
+    run.window().PointAt(kCentreX, kCentreY);
+    ASSERT_TRUE(WaitForHovers(1)) << "the Start button never saw the pointer";
     run.window().PointAt(20, 700);
     ASSERT_TRUE(WaitUntil(
         [&] {
             const std::string output = run.Output();
             return CountOccurrences(output, "OnHover") == CountOccurrences(output, "OffHover");
         },
-        kHoverLimit));
+        kHoverLimit))
+        << "the Start button's hover never ended";
     const std::size_t hoversBefore = CountOccurrences(run.Output(), "OnHover");
-    // The window is black before the game's first frame; the menu is drawn once its Start button
-    // and the backdrop's bottom left corner show.
+    // The window is black before the game's first frame, and the frame drawn as the hover ended
+    // may not be on screen yet: the menu is taken once its Start button and the backdrop's bottom
+    // left corner show, and two pictures in a row agree on the button.
+    std::optional<Screenshot> previous;
     const Screenshot menu = run.window().ShotWhen(
         "1-menu",
-        [](const Screenshot& shot) {
-            return shot.Unlike(kBlack, kStartButton) > kButtonLitPixels &&
-                   shot.Unlike(kBlack, kBottomLeft) > kButtonLitPixels;
+        [&](const Screenshot& shot) {
+            const bool drawn = shot.Unlike(kBlack, kStartButton) > kButtonLitPixels &&
+                               shot.Unlike(kBlack, kBottomLeft) > kButtonLitPixels;
+            const bool settled =
+                previous && shot.Differences(*previous, kStartButton) < kUnchangedNoise;
+            previous = shot;
+            return drawn && settled;
         },
         kShotLimit);
     run.window().PointAt(kCentreX, kCentreY);
